@@ -1,0 +1,71 @@
+// Waits for one key press on the terminal that is standard input, then exits 0. Without a
+// terminal there is nothing to wait for: it exits 0 at once and writes nothing.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "key_mode.hpp"
+#include "read_key.hpp"
+
+namespace {
+
+// Plain ASCII reads right in every code page: on a UTF-8 terminal and on a GBK console alike.
+constexpr const char* prompt = "Press any key to go on.";
+
+// The prompt belongs to the person at the keyboard, not to whoever reads standard output, so it
+// goes to the very terminal the key will come from.
+int open_prompt_terminal()
+{
+    const char* name = ttyname(STDIN_FILENO);
+    const int fd = name ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+    return fd >= 0 ? fd : STDIN_FILENO;
+}
+
+void write_all(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t count = write(fd, text.data(), text.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return; // the prompt is a courtesy; the wait does not depend on it
+        }
+        text.remove_prefix(static_cast<std::size_t>(count));
+    }
+}
+
+} // namespace
+
+int main()
+{
+    if (!isatty(STDIN_FILENO)) {
+        return EXIT_SUCCESS;
+    }
+
+    const int prompt_fd = open_prompt_terminal();
+    // Key mode first, prompt second: once the prompt shows, a key is already read the right way.
+    if (!enter_key_mode(STDIN_FILENO, prompt_fd, prompt)) {
+        std::fprintf(stderr, "pause: cannot set up the terminal: %s\n", std::strerror(errno));
+        return EXIT_FAILURE;
+    }
+    write_all(prompt_fd, prompt);
+
+    const key_read result = read_key(STDIN_FILENO);
+    const int read_errno = errno;
+    leave_key_mode();
+    write_all(prompt_fd, "\n"); // the shell's prompt starts on a line of its own
+
+    if (result == key_read::error) {
+        std::fprintf(stderr, "pause: cannot read from the terminal: %s\n",
+                     std::strerror(read_errno));
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}

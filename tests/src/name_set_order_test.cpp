@@ -1,0 +1,114 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gbk.hpp"
+#include "print_elements.hpp"
+#include "test_name.hpp"
+
+namespace {
+
+std::vector<std::string> in_order(const name_set& names)
+{
+    return {names.begin(), names.end()};
+}
+
+struct order_case
+{
+    const char* label;
+    std::vector<std::string> inserted;
+    std::vector<std::string> ordered;
+};
+
+// char is signed on the machines we build for, so a byte of 0x80 or more compared as char would
+// sort before ASCII; these cases fail unless the set compares bytes as unsigned values.
+class NameSetOrder : public ::testing::TestWithParam<order_case>
+{
+};
+
+TEST_P(NameSetOrder, HoldsEachByteStringOnceInAscendingUnsignedByteOrder)
+{
+    const order_case& example = GetParam();
+    const name_set names(example.inserted.begin(), example.inserted.end());
+    EXPECT_EQ(in_order(names), example.ordered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NameSetOrder,
+    ::testing::Values(
+        order_case{"high byte after ASCII", {"\xB3\xC2", "\x7F", "z"}, {"z", "\x7F", "\xB3\xC2"}},
+        order_case{"lead bytes B3 B9 C2 CB D1",
+                   {"\xD1\xEE\xC3\xF4", "\xCB\xEF\xBD\xDC", "\xB9\xF9\xB1\xF3", "\xC2\xED\xBF\xA5",
+                    "\xB3\xC2\xD3\xEE"},
+                   {"\xB3\xC2\xD3\xEE", "\xB9\xF9\xB1\xF3", "\xC2\xED\xBF\xA5", "\xCB\xEF\xBD\xDC",
+                    "\xD1\xEE\xC3\xF4"}},
+        order_case{"trail byte decides", {"\xB9\xF9", "\xB9\xA1"}, {"\xB9\xA1", "\xB9\xF9"}},
+        order_case{"proper prefix first", {"Anna", "An", "Ann"}, {"An", "Ann", "Anna"}},
+        order_case{"prefix of high bytes first",
+                   {"\xB9\xF9\xB1\xF3", "\xB9\xF9"},
+                   {"\xB9\xF9", "\xB9\xF9\xB1\xF3"}},
+        order_case{"empty string first", {"Anna", ""}, {"", "Anna"}},
+        order_case{"duplicates held once",
+                   {"Otto", "Anna", "Otto", "\xB9\xF9\xB1\xF3", "\xB9\xF9\xB1\xF3"},
+                   {"Anna", "Otto", "\xB9\xF9\xB1\xF3"}}),
+    name_by_label{});
+
+// The bytes the program stores are those that code page 936 gives these names, checked against an
+// independent encoder.
+TEST(ChineseNames, AreStoredAsTheirCodePage936Bytes)
+{
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {u8"杨敏", "\xD1\xEE\xC3\xF4"}, {u8"孙杰", "\xCB\xEF\xBD\xDC"},
+        {u8"郭斌", "\xB9\xF9\xB1\xF3"}, {u8"马骏", "\xC2\xED\xBF\xA5"},
+        {u8"陈宇", "\xB3\xC2\xD3\xEE"},
+    };
+    for (const auto& [utf8, bytes] : names) {
+        EXPECT_EQ(gbk_from_utf8(utf8), bytes) << utf8;
+    }
+}
+
+struct bound_case
+{
+    const char* label;
+    const char* key_utf8;
+    const char* lower_utf8; // nullptr: end()
+    const char* upper_utf8;
+};
+
+// lower_bound: first element not less than the key; upper_bound: first element greater.
+class NameSetBounds : public ::testing::TestWithParam<bound_case>
+{
+};
+
+TEST_P(NameSetBounds, FindTheFirstElementNotLessAndTheFirstGreater)
+{
+    const bound_case& example = GetParam();
+    name_set names;
+    for (const char* name : {u8"杨敏", u8"孙杰", u8"郭斌", u8"马骏", u8"陈宇"}) {
+        names.insert(gbk_from_utf8(name));
+    }
+    const std::string key = gbk_from_utf8(example.key_utf8);
+
+    const auto expect_at = [&](name_set::const_iterator found, const char* expected) {
+        if (expected == nullptr) {
+            EXPECT_TRUE(found == names.end());
+        } else {
+            ASSERT_TRUE(found != names.end());
+            EXPECT_EQ(utf8_from_gbk(*found), expected);
+        }
+    };
+    expect_at(names.lower_bound(key), example.lower_utf8);
+    expect_at(names.upper_bound(key), example.upper_utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, NameSetBounds,
+    ::testing::Values(bound_case{"key in the middle", u8"郭斌", u8"郭斌", u8"马骏"},
+                      bound_case{"least key", u8"陈宇", u8"陈宇", u8"郭斌"},
+                      bound_case{"key a proper prefix", u8"郭", u8"郭斌", u8"郭斌"},
+                      bound_case{"greatest key", u8"杨敏", u8"杨敏", nullptr},
+                      bound_case{"key above all", u8"张", nullptr, nullptr}),
+    name_by_label{});
+
+} // namespace

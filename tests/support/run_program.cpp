@@ -1,0 +1,178 @@
+#include "run_program.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what)
+{
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+struct descriptor
+{
+    int fd = -1;
+    descriptor() = default;
+    explicit descriptor(int value) : fd(value) {}
+    descriptor(const descriptor&) = delete;
+    descriptor& operator=(const descriptor&) = delete;
+    ~descriptor() { reset(); }
+    void reset()
+    {
+        if (fd >= 0) {
+            close(fd);
+        }
+        fd = -1;
+    }
+};
+
+void make_pipe(descriptor& read_end, descriptor& write_end)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        fail("pipe2");
+    }
+    read_end.fd = ends[0];
+    write_end.fd = ends[1];
+}
+
+std::vector<std::string> environment_with_path(const std::string& path)
+{
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "PATH=", 5) != 0) {
+            entries.emplace_back(*entry);
+        }
+    }
+    entries.push_back("PATH=" + path);
+    return entries;
+}
+
+// Reads both streams until both end or the deadline passes. False on the deadline.
+bool collect(int out_fd, int err_fd, run_result& result,
+             std::chrono::steady_clock::time_point deadline)
+{
+    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        const int ready = poll(fds, 2, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) {
+            fail("poll");
+        }
+        for (pollfd& entry : fds) {
+            if (entry.fd < 0 || entry.revents == 0) {
+                continue;
+            }
+            char buffer[65536];
+            const ssize_t count = read(entry.fd, buffer, sizeof buffer);
+            if (count <= 0) {
+                entry.fd = -1; // end of stream (or a read error, which ends it just the same)
+                continue;
+            }
+            const std::string chunk(buffer, static_cast<std::size_t>(count));
+            if (&entry == &fds[0]) {
+                result.writes.push_back(chunk);
+                result.output += chunk;
+            } else {
+                result.errors += chunk;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+run_result run_program(const run_request& request)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+
+    descriptor input_read, input_write;
+    switch (request.input) {
+    case input_kind::dev_null:
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        break;
+    case input_kind::closed:
+        posix_spawn_file_actions_addclose(&actions, 0);
+        break;
+    case input_kind::idle_pipe:
+        make_pipe(input_read, input_write);
+        posix_spawn_file_actions_adddup2(&actions, input_read.fd, 0);
+        break;
+    }
+
+    descriptor output_read, output_write;
+    switch (request.output) {
+    case output_kind::pipe:
+        make_pipe(output_read, output_write);
+        posix_spawn_file_actions_adddup2(&actions, output_write.fd, 1);
+        break;
+    case output_kind::packets: {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+            fail("socketpair");
+        }
+        output_read.fd = ends[0];
+        output_write.fd = ends[1];
+        posix_spawn_file_actions_adddup2(&actions, output_write.fd, 1);
+        break;
+    }
+    case output_kind::dev_full:
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+        break;
+    case output_kind::closed:
+        posix_spawn_file_actions_addclose(&actions, 1);
+        break;
+    }
+
+    descriptor errors_read, errors_write;
+    make_pipe(errors_read, errors_write);
+    posix_spawn_file_actions_adddup2(&actions, errors_write.fd, 2);
+
+    std::vector<std::string> environment = environment_with_path(request.path);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    std::string program = request.program;
+    char* argv[] = {program.data(), nullptr};
+
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        errno = spawned;
+        fail("posix_spawn " + program);
+    }
+    input_read.reset();
+    output_write.reset();
+    errors_write.reset();
+
+    run_result result;
+    const auto deadline = std::chrono::steady_clock::now() + request.limit;
+    result.finished = collect(output_read.fd, errors_read.fd, result, deadline);
+    if (!result.finished) {
+        kill(pid, SIGKILL);
+    }
+    while (waitpid(pid, &result.wait_status, 0) < 0 && errno == EINTR) {
+    }
+    return result;
+}

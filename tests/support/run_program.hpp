@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// What the program's standard input is when a test starts it without a terminal.
+enum class input_kind
+{
+    dev_null,
+    closed,
+    idle_pipe, // a pipe whose writing end the test holds open and never writes
+};
+
+// Where the program's standard output goes.
+enum class output_kind
+{
+    pipe,
+    packets, // a SOCK_SEQPACKET socket: every write(2) arrives as one packet of its own
+    dev_full,
+    closed,
+};
+
+struct run_request
+{
+    std::string program;
+    std::string path; // the PATH the program and its shell see
+    input_kind input = input_kind::dev_null;
+    output_kind output = output_kind::pipe;
+    std::chrono::seconds limit{20};
+};
+
+struct run_result
+{
+    bool finished = false;           // false: still running at the limit, and killed
+    int wait_status = 0;             // as waitpid(2) reports it
+    std::vector<std::string> writes; // standard output, one entry a read (a packet, with packets)
+    std::string output;              // standard output, all of it
+    std::string errors;              // standard error, all of it
+};
+
+// Starts the program with no arguments and the caller's environment but for PATH, collects both of
+// its output streams and waits for it to end, at most `limit`.
+run_result run_program(const run_request& request);
