@@ -24,6 +24,20 @@ void write_text(const char* text)
     [[maybe_unused]] const ssize_t ignored = write(messages, text, std::strlen(text));
 }
 
+// The shell may already have taken the terminal back (after Ctrl-Z it does so at once), and a
+// change from the background would stop us with SIGTTOU before the settings are back. With SIGTTOU
+// blocked the change goes through.
+void restore_settings(int optional_actions)
+{
+    sigset_t ttou;
+    sigset_t before;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &before);
+    tcsetattr(terminal, optional_actions, &saved);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 void set_handler(int signo, void (*handler)(int), int flags)
 {
     struct sigaction action
@@ -39,7 +53,7 @@ void set_handler(int signo, void (*handler)(int), int flags)
 // so whoever waits for us sees the signal and not an ordinary exit.
 void end_by_signal(int signo)
 {
-    tcsetattr(terminal, TCSANOW, &saved);
+    restore_settings(TCSANOW);
     write_text("\n");
     set_handler(signo, SIG_DFL, 0);
     raise(signo); // blocked while this handler runs, delivered when it returns
@@ -49,7 +63,7 @@ void end_by_signal(int signo)
 void stop_and_resume(int)
 {
     const int saved_errno = errno;
-    tcsetattr(terminal, TCSANOW, &saved);
+    restore_settings(TCSANOW);
     write_text("\n");
 
     set_handler(SIGTSTP, SIG_DFL, 0);
@@ -119,7 +133,7 @@ void leave_key_mode()
     sigprocmask(SIG_BLOCK, &all, &before);
 
     // TCSAFLUSH drops the rest of a multi-byte key, so the shell reads no stray "[A".
-    tcsetattr(terminal, TCSAFLUSH, &saved);
+    restore_settings(TCSAFLUSH);
     for (const int signo : terminating_signals) {
         handle_unless_ignored(signo, SIG_DFL);
     }

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 
-extern char** environ;
+#include "child_environment.hpp"
 
 namespace {
 
@@ -46,18 +46,6 @@ void make_pipe(descriptor& read_end, descriptor& write_end)
     }
     read_end.fd = ends[0];
     write_end.fd = ends[1];
-}
-
-std::vector<std::string> environment_with_path(const std::string& path)
-{
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::strncmp(*entry, "PATH=", 5) != 0) {
-            entries.emplace_back(*entry);
-        }
-    }
-    entries.push_back("PATH=" + path);
-    return entries;
 }
 
 // Reads both streams until both end or the deadline passes. False on the deadline.
@@ -146,17 +134,13 @@ run_result run_program(const run_request& request)
     make_pipe(errors_read, errors_write);
     posix_spawn_file_actions_adddup2(&actions, errors_write.fd, 2);
 
-    std::vector<std::string> environment = environment_with_path(request.path);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
+    child_environment environment(request.path);
     std::string program = request.program;
     char* argv[] = {program.data(), nullptr};
 
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environment.envp());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         errno = spawned;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+// Runs a program as the foreground job of a pseudo-terminal of its own, the way an interactive
+// shell would: a small job-control shell leads the terminal's session and puts the program in a
+// process group of its own, so a stop by Ctrl-Z really stops it and a continue really resumes it.
+// The test plays the person at the keyboard through the master side.
+class pty_job
+{
+public:
+    struct options
+    {
+        std::string program;
+        std::string path;           // PATH for the program and its shell
+        termios settings{};         // the terminal's settings before the program starts
+        std::string stdout_file;    // if set, the program's standard output goes there instead
+        bool ignore_hangup = false; // start the program with SIGHUP ignored, as nohup does
+    };
+
+    struct event
+    {
+        bool stopped = false; // else it ended
+        int wait_status = 0;
+    };
+
+    explicit pty_job(const options& job);
+    pty_job(const pty_job&) = delete;
+    pty_job& operator=(const pty_job&) = delete;
+    ~pty_job();
+
+    // Everything shown on the terminal up to and including `marker`. Throws if it does not show up.
+    std::string read_until(std::string_view marker, std::chrono::milliseconds limit);
+    // Everything shown until nothing more has come for `quiet`.
+    std::string read_rest(std::chrono::milliseconds quiet);
+
+    void type(std::string_view keys);
+    void hang_up(); // closes the master side, as a closed terminal window does
+
+    termios settings() const;
+    const termios& initial_settings() const { return initial_; }
+    int unread_input() const; // bytes typed that nobody has read yet (FIONREAD)
+
+    // The next stop or end of the program, as its shell saw it. Throws after `limit`.
+    event next_event(std::chrono::milliseconds limit);
+    // What `fg` does: hands the terminal back to the stopped job and continues it.
+    void resume();
+
+    // The pid of the process named `name` in the job, once it is running.
+    pid_t find_in_job(const std::string& name, std::chrono::milliseconds limit) const;
+    // Waits until process `pid` is stopped.
+    void await_stopped(pid_t pid, std::chrono::milliseconds limit) const;
+
+private:
+    int master_ = -1;
+    int slave_ = -1; // the test's own handle on the terminal, to look at its settings and queue
+    int events_ = -1;
+    int commands_ = -1;
+    pid_t shell_ = -1;
+    pid_t job_ = -1;
+    termios initial_{};
+};
+
+// Settings compared byte for byte, as tcgetattr(3) fills them in.
+bool same_settings(const termios& a, const termios& b);
