@@ -40,9 +40,7 @@ void restore_settings(int optional_actions)
 
 void set_handler(int signo, void (*handler)(int), int flags)
 {
-    struct sigaction action
-    {
-    };
+    struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = flags;
@@ -82,9 +80,7 @@ void stop_and_resume(int)
 // A signal that the caller chose to ignore (nohup, say) stays ignored.
 void handle_unless_ignored(int signo, void (*handler)(int))
 {
-    struct sigaction current
-    {
-    };
+    struct sigaction current = {};
     sigaction(signo, nullptr, &current);
     if (current.sa_handler != SIG_IGN) {
         set_handler(signo, handler, SA_RESTART);
