@@ -33,7 +33,7 @@ int exit_status(const run_result& result)
 
 run_request demo_run()
 {
-    return {demo_program(), pause_directory() + ":/usr/bin:/bin"};
+    return {demo_program(), path_with_pause()};
 }
 
 // The expected output is written in code page 936 like the program's; decoding it independently

@@ -26,7 +26,7 @@ class WriteFailure : public ::testing::TestWithParam<failure_case>
 TEST_P(WriteFailure, IsReportedOnStandardErrorWithStatusOne)
 {
     const failure_case& example = GetParam();
-    run_request request{demo_program(), pause_directory() + ":/usr/bin:/bin"};
+    run_request request{demo_program(), path_with_pause()};
     request.output = example.output;
 
     const run_result result = run_program(request);

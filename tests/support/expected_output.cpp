@@ -30,7 +30,7 @@ std::string demo_program()
     return DEMO_PROGRAM;
 }
 
-std::string pause_directory()
+std::string path_with_pause()
 {
-    return PAUSE_DIRECTORY;
+    return PAUSE_DIRECTORY ":/usr/bin:/bin";
 }

@@ -9,6 +9,6 @@ std::string expected_output();
 // carriage return and line feed.
 std::string expected_output_on_terminal();
 
-// Paths of what the build made, for the tests that run it.
+// The program the build made, and a PATH on which its shell finds the pause the build made.
 std::string demo_program();
-std::string pause_directory();
+std::string path_with_pause();

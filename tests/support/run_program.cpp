@@ -9,17 +9,11 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <stdexcept>
 
 #include "child_environment.hpp"
+#include "fail_with_errno.hpp"
 
 namespace {
-
-[[noreturn]] void fail(const std::string& what)
-{
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
 
 struct descriptor
 {
@@ -42,7 +36,7 @@ void make_pipe(descriptor& read_end, descriptor& write_end)
 {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
-        fail("pipe2");
+        fail_with_errno("pipe2");
     }
     read_end.fd = ends[0];
     write_end.fd = ends[1];
@@ -61,7 +55,7 @@ bool collect(int out_fd, int err_fd, run_result& result,
         }
         const int ready = poll(fds, 2, static_cast<int>(left.count()));
         if (ready < 0 && errno != EINTR) {
-            fail("poll");
+            fail_with_errno("poll");
         }
         for (pollfd& entry : fds) {
             if (entry.fd < 0 || entry.revents == 0) {
@@ -115,7 +109,7 @@ run_result run_program(const run_request& request)
     case output_kind::packets: {
         int ends[2];
         if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
-            fail("socketpair");
+            fail_with_errno("socketpair");
         }
         output_read.fd = ends[0];
         output_write.fd = ends[1];
@@ -144,7 +138,7 @@ run_result run_program(const run_request& request)
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         errno = spawned;
-        fail("posix_spawn " + program);
+        fail_with_errno("posix_spawn " + program);
     }
     input_read.reset();
     output_write.reset();

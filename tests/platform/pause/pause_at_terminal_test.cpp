@@ -44,7 +44,7 @@ pty_job::options demo_at_terminal()
 {
     pty_job::options job;
     job.program = demo_program();
-    job.path = pause_directory() + ":/usr/bin:/bin";
+    job.path = path_with_pause();
     job.settings = settings_before();
     return job;
 }

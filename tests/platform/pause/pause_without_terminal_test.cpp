@@ -23,7 +23,7 @@ class PauseWithoutTerminal : public ::testing::TestWithParam<input_case>
 // No terminal, no key to wait for: a wait here would hang pipelines and CI for ever.
 TEST_P(PauseWithoutTerminal, ReturnsAtOnceAndAddsNothingToTheOutput)
 {
-    run_request request{demo_program(), pause_directory() + ":/usr/bin:/bin"};
+    run_request request{demo_program(), path_with_pause()};
     request.input = GetParam().input;
 
     const run_result result = run_program(request);

@@ -19,13 +19,9 @@
 #include <vector>
 
 #include "child_environment.hpp"
+#include "fail_with_errno.hpp"
 
 namespace {
-
-[[noreturn]] void fail(const std::string& what)
-{
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
 
 // Bytes the shell sends to the test about its job, and the one command the test sends back.
 constexpr char job_stopped = 'S';
@@ -74,7 +70,7 @@ bool wait_readable(int fd, std::chrono::milliseconds limit)
             return ready > 0;
         }
         if (errno != EINTR) {
-            fail("poll");
+            fail_with_errno("poll");
         }
     }
 }
@@ -163,7 +159,7 @@ pty_job::pty_job(const options& job)
     termios requested = job.settings;
     winsize size{24, 80, 0, 0};
     if (openpty(&master_, &slave_, nullptr, &requested, &size) != 0) {
-        fail("openpty");
+        fail_with_errno("openpty");
     }
     initial_ = settings();
     fcntl(master_, F_SETFD, FD_CLOEXEC);
@@ -172,7 +168,7 @@ pty_job::pty_job(const options& job)
     int event_pipe[2];
     int command_pipe[2];
     if (pipe2(event_pipe, O_CLOEXEC) != 0 || pipe2(command_pipe, O_CLOEXEC) != 0) {
-        fail("pipe2");
+        fail_with_errno("pipe2");
     }
 
     // Everything the child needs is made before fork(): after it, only plain system calls.
@@ -182,7 +178,7 @@ pty_job::pty_job(const options& job)
 
     shell_ = fork();
     if (shell_ < 0) {
-        fail("fork");
+        fail_with_errno("fork");
     }
     if (shell_ == 0) {
         // Only the test may hold the master side, or closing it would hang nothing up.
@@ -234,7 +230,7 @@ std::string pty_job::read_until(std::string_view marker, std::chrono::millisecon
         char buffer[4096];
         const ssize_t count = read(master_, buffer, sizeof buffer);
         if (count <= 0) {
-            fail("read from the terminal");
+            fail_with_errno("read from the terminal");
         }
         shown.append(buffer, static_cast<std::size_t>(count));
     }
@@ -259,7 +255,7 @@ void pty_job::type(std::string_view keys)
 {
     // All the bytes of one key in one write, as a terminal sends them.
     if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
-        fail("write to the terminal");
+        fail_with_errno("write to the terminal");
     }
 }
 
@@ -274,7 +270,7 @@ termios pty_job::settings() const
     termios current;
     std::memset(&current, 0, sizeof current);
     if (tcgetattr(slave_, &current) != 0) {
-        fail("tcgetattr");
+        fail_with_errno("tcgetattr");
     }
     return current;
 }
@@ -283,7 +279,7 @@ int pty_job::unread_input() const
 {
     int count = 0;
     if (ioctl(slave_, FIONREAD, &count) != 0) {
-        fail("FIONREAD");
+        fail_with_errno("FIONREAD");
     }
     return count;
 }
