@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "argument_vector.hpp"
 #include "child_environment.hpp"
 #include "fail_with_errno.hpp"
 
@@ -128,17 +129,16 @@ run_result run_program(const run_request& request)
     make_pipe(errors_read, errors_write);
     posix_spawn_file_actions_adddup2(&actions, errors_write.fd, 2);
 
-    child_environment environment(request.path);
-    std::string program = request.program;
-    char* argv[] = {program.data(), nullptr};
+    child_environment environment(request.path, request.environment);
+    argument_vector command(request.program, request.arguments);
 
     pid_t pid = 0;
     const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environment.envp());
+        posix_spawn(&pid, command.program(), &actions, nullptr, command.argv(), environment.envp());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         errno = spawned;
-        fail_with_errno("posix_spawn " + program);
+        fail_with_errno("posix_spawn " + request.program);
     }
     input_read.reset();
     output_write.reset();

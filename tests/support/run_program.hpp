@@ -24,7 +24,9 @@ enum class output_kind
 struct run_request
 {
     std::string program;
-    std::string path; // the PATH the program and its shell see
+    std::string path;                       // the PATH the program and its shell see
+    std::vector<std::string> arguments{};   // after the program's own name
+    std::vector<std::string> environment{}; // "NAME=value", in place of the test's own
     input_kind input = input_kind::dev_null;
     output_kind output = output_kind::pipe;
     std::chrono::seconds limit{20};
@@ -39,6 +41,6 @@ struct run_result
     std::string errors;              // standard error, all of it
 };
 
-// Starts the program with no arguments and the caller's environment but for PATH, collects both of
-// its output streams and waits for it to end, at most `limit`.
+// Starts the program with the caller's environment but for PATH and `environment`, collects both
+// of its output streams and waits for it to end, at most `limit`.
 run_result run_program(const run_request& request);

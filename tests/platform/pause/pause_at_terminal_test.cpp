@@ -1,4 +1,3 @@
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,30 +21,12 @@ constexpr std::string_view prompt = "Press any key to go on.";
 constexpr auto patience = 20s;
 constexpr auto quiet = 300ms;
 
-// A fresh terminal's settings, with VMIN and VTIME set to values that key mode overwrites: the
-// restore must bring back exactly these, not some default.
-termios settings_before()
-{
-    int master = -1;
-    int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
-        throw std::runtime_error("openpty failed");
-    }
-    termios settings{};
-    tcgetattr(slave, &settings);
-    close(slave);
-    close(master);
-    settings.c_cc[VMIN] = 3;
-    settings.c_cc[VTIME] = 7;
-    return settings;
-}
-
 pty_job::options demo_at_terminal()
 {
     pty_job::options job;
     job.program = demo_program();
     job.path = path_with_pause();
-    job.settings = settings_before();
+    job.settings = distinctive_settings();
     return job;
 }
 

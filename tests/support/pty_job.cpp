@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "argument_vector.hpp"
 #include "child_environment.hpp"
 #include "fail_with_errno.hpp"
 
@@ -172,9 +173,8 @@ pty_job::pty_job(const options& job)
     }
 
     // Everything the child needs is made before fork(): after it, only plain system calls.
-    child_environment environment(job.path);
-    std::string program = job.program;
-    char* argv[] = {program.data(), nullptr};
+    child_environment environment(job.path, job.environment);
+    argument_vector command(job.program, job.arguments);
 
     shell_ = fork();
     if (shell_ < 0) {
@@ -188,7 +188,7 @@ pty_job::pty_job(const options& job)
         if (login_tty(slave_) != 0) {
             _exit(126);
         }
-        run_shell(job, argv, environment.envp(), event_pipe[1], command_pipe[0]);
+        run_shell(job, command.argv(), environment.envp(), event_pipe[1], command_pipe[0]);
     }
     close(event_pipe[1]);
     close(command_pipe[0]);
@@ -341,4 +341,20 @@ void pty_job::await_stopped(pid_t pid, std::chrono::milliseconds limit) const
 bool same_settings(const termios& a, const termios& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+termios distinctive_settings()
+{
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        fail_with_errno("openpty");
+    }
+    termios settings{};
+    tcgetattr(slave, &settings);
+    close(slave);
+    close(master);
+    settings.c_cc[VMIN] = 3;
+    settings.c_cc[VTIME] = 7;
+    return settings;
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Runs a program as the foreground job of a pseudo-terminal of its own, the way an interactive
 // shell would: a small job-control shell leads the terminal's session and puts the program in a
@@ -17,8 +18,10 @@ public:
     struct options
     {
         std::string program;
-        std::string path;           // PATH for the program and its shell
-        termios settings{};         // the terminal's settings before the program starts
+        std::vector<std::string> arguments;   // after the program's own name
+        std::string path;                     // PATH for the program and its shell
+        std::vector<std::string> environment; // "NAME=value", in place of the test's own
+        termios settings{};                   // the terminal's settings before the program starts
         std::string stdout_file;    // if set, the program's standard output goes there instead
         bool ignore_hangup = false; // start the program with SIGHUP ignored, as nohup does
     };
@@ -68,3 +71,7 @@ private:
 
 // Settings compared byte for byte, as tcgetattr(3) fills them in.
 bool same_settings(const termios& a, const termios& b);
+
+// A fresh terminal's settings, with VMIN and VTIME set to values that a program reading single
+// keys overwrites: whatever restores the terminal must bring back exactly these, not a default.
+termios distinctive_settings();

@@ -1,0 +1,199 @@
+#include <locale.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "expected_output.hpp"
+#include "fail_with_errno.hpp"
+#include "gbk.hpp"
+#include "pty_job.hpp"
+#include "run_program.hpp"
+#include "test_name.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view prompt = "Press any key to go on.";
+constexpr auto patience = 20s;
+constexpr auto quiet = 300ms;
+
+bool locale_installed(const std::string& name)
+{
+    const locale_t found = newlocale(LC_CTYPE_MASK, name.c_str(), nullptr);
+    if (found == nullptr) {
+        return false;
+    }
+    freelocale(found);
+    return true;
+}
+
+// A folder of the test's own whose name a shell would split and expand if the launcher let it.
+std::string awkward_folder()
+{
+    std::string name = testing::TempDir() + "gbk console $(false) `false`; 'x' \"y\" *XXXXXX";
+    if (mkdtemp(name.data()) == nullptr) {
+        fail_with_errno("mkdtemp");
+    }
+    return name + "/";
+}
+
+void write_script(const std::string& file, const std::string& text)
+{
+    std::ofstream(file) << "#!/bin/sh\n" << text << "\n";
+    if (chmod(file.c_str(), 0700) != 0) {
+        fail_with_errno("chmod " + file);
+    }
+}
+
+int exit_status(int wait_status)
+{
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+pty_job::options launcher_at_terminal(const std::string& locale)
+{
+    pty_job::options job;
+    job.program = gbk_console_launcher();
+    job.arguments = {demo_program()};
+    job.path = path_with_pause();
+    job.environment = {"LC_ALL=" + locale};
+    job.settings = distinctive_settings();
+    return job;
+}
+
+// Ends the wait with one key and checks that nothing was left behind on the terminal.
+void press_key_and_expect_a_clean_end(pty_job& job)
+{
+    job.type("x");
+    const pty_job::event ended = job.next_event(patience);
+    ASSERT_FALSE(ended.stopped);
+    EXPECT_EQ(exit_status(ended.wait_status), 0);
+    EXPECT_EQ(job.read_rest(quiet), "\r\n") << "the key was echoed or the line not ended";
+    EXPECT_TRUE(same_settings(job.settings(), job.initial_settings()));
+    EXPECT_EQ(job.unread_input(), 0) << "bytes left for the shell to read";
+}
+
+struct terminal_case
+{
+    const char* label;
+    const char* locale;
+    bool converted; // the terminal shows UTF-8 text instead of the program's own bytes
+};
+
+class AtATerminal : public ::testing::TestWithParam<terminal_case>
+{
+};
+
+// Every line must be readable while the program still waits for its key, not only afterwards.
+TEST_P(AtATerminal, ShowsEveryLineInTheTerminalsCharacterSetBeforeTheKey)
+{
+    const terminal_case& example = GetParam();
+    ASSERT_TRUE(locale_installed(example.locale))
+        << "this machine lacks the locale " << example.locale
+        << "; the README's prerequisites say how to generate it";
+    pty_job job(launcher_at_terminal(example.locale));
+
+    const std::string lines = expected_output_on_terminal();
+    EXPECT_EQ(job.read_until(prompt, patience),
+              (example.converted ? utf8_from_gbk(lines) : lines) + std::string(prompt));
+
+    press_key_and_expect_a_clean_end(job);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, AtATerminal,
+                         ::testing::Values(terminal_case{"UTF-8", "C.UTF-8", true},
+                                           terminal_case{"GBK", "zh_CN.GBK", false},
+                                           terminal_case{"GB18030", "zh_CN.GB18030", false}),
+                         name_by_label{});
+
+TEST(AtATerminalWithoutLuit, RunsTheProgramDirectlyAfterAOneLineHint)
+{
+    // The launcher finds `locale` here, and neither luit nor anything else from /usr/bin.
+    const std::string tools = awkward_folder();
+    if (symlink("/usr/bin/locale", (tools + "locale").c_str()) != 0) {
+        fail_with_errno("symlink");
+    }
+    pty_job::options options = launcher_at_terminal("C.UTF-8");
+    options.path = pause_directory() + ":" + tools;
+    pty_job job(options);
+
+    EXPECT_EQ(job.read_until(prompt, patience),
+              "run-as-gbk-console: the Chinese lines need a GBK terminal or luit (sudo apt-get "
+              "install luit)\r\n" +
+                  expected_output_on_terminal() + std::string(prompt));
+
+    press_key_and_expect_a_clean_end(job);
+}
+
+TEST(AtATerminalRedirected, PassesTheBytesToTheFileUntouched)
+{
+    pty_job::options options = launcher_at_terminal("C.UTF-8");
+    options.stdout_file = testing::TempDir() + "gbk-console-redirected.out";
+    pty_job job(options);
+
+    EXPECT_EQ(job.read_until(prompt, patience), std::string(prompt));
+    press_key_and_expect_a_clean_end(job);
+
+    std::ifstream file(options.stdout_file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), expected_output());
+}
+
+TEST(WithoutATerminal, PassesTheProgramsBytesThroughUntouched)
+{
+    run_request request{gbk_console_launcher(), path_with_pause()};
+    request.arguments = {demo_program()};
+    request.environment = {"LC_ALL=C.UTF-8"};
+
+    const run_result result = run_program(request);
+
+    ASSERT_TRUE(result.finished) << "still waiting at the time limit";
+    EXPECT_EQ(result.output, expected_output());
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(exit_status(result.wait_status), 0);
+}
+
+// luit itself always ends with status 0; the launcher must not turn a failure into success.
+class ExitStatus : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(ExitStatus, IsTheCommandsEvenFromAFolderWithShellMetacharacters)
+{
+    const bool at_terminal = GetParam();
+    const std::string command = awkward_folder() + "exit seven";
+    write_script(command, "exit 7");
+
+    int wait_status = 0;
+    if (at_terminal) {
+        pty_job::options options = launcher_at_terminal("C.UTF-8");
+        options.arguments = {command};
+        pty_job job(options);
+        const pty_job::event ended = job.next_event(patience);
+        ASSERT_FALSE(ended.stopped);
+        wait_status = ended.wait_status;
+    } else {
+        run_request request{gbk_console_launcher(), path_with_pause()};
+        request.arguments = {command};
+        const run_result result = run_program(request);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.errors, "");
+        wait_status = result.wait_status;
+    }
+    EXPECT_EQ(exit_status(wait_status), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Through, ExitStatus, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& case_info) {
+                             return case_info.param ? "luit" : "no_terminal";
+                         });
+
+} // namespace
