@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "expected_output.hpp"
+#include "built_programs.hpp"
 #include "run_program.hpp"
 #include "test_name.hpp"
 

@@ -13,34 +13,33 @@ std::string expected_output()
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+std::string crlf_line_ends(const std::string& text)
+{
+    std::string converted;
+    for (const char byte : text) {
+        if (byte == '\n') {
+            converted += '\r';
+        }
+        converted += byte;
+    }
+    return converted;
+}
+
 std::string expected_output_on_terminal()
 {
-    std::string shown;
-    for (const char byte : expected_output()) {
-        if (byte == '\n') {
-            shown += '\r';
-        }
-        shown += byte;
+    return crlf_line_ends(expected_output());
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string::size_type start = 0;
+    for (auto end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start + 1));
+        start = end + 1;
     }
-    return shown;
-}
-
-std::string demo_program()
-{
-    return DEMO_PROGRAM;
-}
-
-std::string pause_directory()
-{
-    return PAUSE_DIRECTORY;
-}
-
-std::string path_with_pause()
-{
-    return pause_directory() + ":/usr/bin:/bin";
-}
-
-std::string gbk_console_launcher()
-{
-    return GBK_CONSOLE_LAUNCHER;
+    if (start < text.size()) {
+        lines.push_back(text.substr(start));
+    }
+    return lines;
 }

@@ -1,19 +1,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The program's whole standard output, as kept in the tests folder (raw code page 936 bytes).
 std::string expected_output();
 
-// The same with every line feed as a terminal shows it, after the output processing turns it into
-// carriage return and line feed.
+// `text` with every line feed preceded by a carriage return: what a terminal shows after its output
+// processing, and what a Windows C runtime writes in text mode.
+std::string crlf_line_ends(const std::string& text);
+
+// The expected output as a terminal shows it.
 std::string expected_output_on_terminal();
 
-// The program the build made, the folder of the pause the build made, and a PATH on which the
-// program's shell finds that pause and the system's commands.
-std::string demo_program();
-std::string pause_directory();
-std::string path_with_pause();
-
-// The script that shows a program's output as a GBK console would.
-std::string gbk_console_launcher();
+// `text` cut after each line feed; a last line without one is kept as it is.
+std::vector<std::string> lines_of(const std::string& text);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "built_programs.hpp"
 #include "expected_output.hpp"
 #include "fail_with_errno.hpp"
 #include "gbk.hpp"

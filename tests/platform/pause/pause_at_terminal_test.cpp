@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "built_programs.hpp"
 #include "expected_output.hpp"
 #include "pty_job.hpp"
 #include "test_name.hpp"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "built_programs.hpp"
 #include "expected_output.hpp"
 #include "run_program.hpp"
 #include "test_name.hpp"

@@ -1,10 +1,10 @@
-#include "gbk.hpp"
-
 #include <iconv.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+
+#include "gbk.hpp"
 
 namespace {
 

@@ -1,0 +1,27 @@
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "expected_output.hpp"
+#include "run_beside_tests.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The C runtime writes standard output in text mode, so each line feed leaves as carriage return
+// and line feed. The pause is the command interpreter's own: it reads the null device and returns
+// at once, and what it writes after the program's lines is its own affair.
+TEST(Program, WritesTheExpectedLinesWithCrlfAndExitsZeroWithoutWaiting)
+{
+    const windows_run_result result = run_beside_tests(L"ordered-set-demo.exe", 60s);
+
+    ASSERT_TRUE(result.finished) << "still waiting at the time limit";
+    const std::string expected = crlf_line_ends(expected_output());
+    EXPECT_EQ(result.output.substr(0, expected.size()), expected);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.exit_code, 0UL);
+}
+
+} // namespace
