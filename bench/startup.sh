@@ -16,7 +16,10 @@ trap 'rm -rf "$work"' EXIT
 
 # One C string per write: the program flushes after every second line.
 writes=$(od -An -tx1 -v tests/src/expected-output.gbk | tr -s ' \n' '\n' | awk '
-    NF { chunk = chunk "\\x" $1; if ($1 == "0a" && ++lines % 2 == 0) { printf "\"%s\", ", chunk; chunk = "" } }
+    NF {
+        chunk = chunk "\\x" $1
+        if ($1 == "0a" && ++lines % 2 == 0) { printf "\"%s\", ", chunk; chunk = "" }
+    }
     END { if (chunk != "") printf "\"%s\"", chunk }')
 cc -O2 -static -DFLOOR_WRITES="$writes" bench/floor.c -o "$work/floor"
 
@@ -31,4 +34,5 @@ hyperfine --shell=none --warmup 30 --runs "$runs" --export-csv "$work/times.csv"
     --command-name ordered-set-demo "$bin/ordered-set-demo" </dev/null
 
 awk -F, '$1 == "floor" { floor = $4 } $1 == "ordered-set-demo" { program = $4 }
-    END { printf "median ratio ordered-set-demo / floor: %.2f\n", program / floor }' "$work/times.csv"
+    END { printf "median ratio ordered-set-demo / floor: %.2f\n", program / floor }' \
+    "$work/times.csv"

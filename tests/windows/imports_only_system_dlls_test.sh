@@ -4,7 +4,7 @@
 set -euo pipefail
 
 objdump=$1 program=$2
-windows_own='^(kernel32|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+|ntdll|user32|advapi32|shell32|ws2_32)\.dll$'
+windows_own='^(kernel32|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+|ntdll|user32|advapi32|shell32)\.dll$'
 
 imports=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
 [[ -n $imports ]] || { echo "no import table found in $program" >&2; exit 1; }
