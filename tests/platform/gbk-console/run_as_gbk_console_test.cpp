@@ -116,6 +116,22 @@ INSTANTIATE_TEST_SUITE_P(Locales, AtATerminal,
                                            terminal_case{"GB18030", "zh_CN.GB18030", false}),
                          name_by_label{});
 
+// Through luit the keyboard's signals reach every process on luit's terminal, the launcher's own
+// included; the program's status must still come back.
+TEST(AtAUtf8Terminal, CtrlCEndsTheWaitAndTheProgramsStatusStillComesBack)
+{
+    pty_job job(launcher_at_terminal("C.UTF-8"));
+    job.read_until(prompt, patience);
+
+    job.type("\x03");
+
+    const pty_job::event ended = job.next_event(patience);
+    ASSERT_FALSE(ended.stopped);
+    EXPECT_EQ(exit_status(ended.wait_status), 0);
+    EXPECT_EQ(job.read_rest(quiet).substr(0, 2), "\r\n");
+    EXPECT_TRUE(same_settings(job.settings(), job.initial_settings()));
+}
+
 TEST(AtATerminalWithoutLuit, RunsTheProgramDirectlyAfterAOneLineHint)
 {
     // The launcher finds `locale` here, and neither luit nor anything else from /usr/bin.
