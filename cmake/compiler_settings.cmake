@@ -5,16 +5,13 @@ if(MSVC)
     target_compile_options(project_warnings INTERFACE /W4 /permissive-)
     # std::strerror and friends are standard C++; the checked _s variants are not portable.
     target_compile_definitions(project_warnings INTERFACE _CRT_SECURE_NO_WARNINGS)
+    # The sources are UTF-8 (Chinese in comments and in the tests' u8 literals). Without this, MSVC
+    # reads them in the system's code page, which on a Chinese Windows is 936.
+    add_compile_options(/utf-8)
 else()
     target_compile_options(project_warnings INTERFACE
         -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
         -Wnon-virtual-dtor -Woverloaded-virtual)
-endif()
-
-# The sources are UTF-8 (Chinese in comments and in the tests' u8 literals). Without this, MSVC
-# reads them in the system's code page, which on a Chinese Windows is 936.
-if(MSVC)
-    add_compile_options(/utf-8)
 endif()
 
 if(ORDERED_SET_DEMO_STATIC_RUNTIME)

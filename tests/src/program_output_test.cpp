@@ -1,5 +1,3 @@
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,11 +9,6 @@
 #include "run_program.hpp"
 
 namespace {
-
-int exit_status(const run_result& result)
-{
-    return WIFEXITED(result.wait_status) ? WEXITSTATUS(result.wait_status) : -1;
-}
 
 run_request demo_run()
 {
@@ -29,7 +22,7 @@ TEST(Program, WritesTheExpectedBytesAndExitsZero)
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.output, expected_output());
     EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(exit_status(result), 0);
+    EXPECT_EQ(exit_status(result.wait_status), 0);
 }
 
 // Headings are not flushed: each listing line and each answer leaves together with the heading
@@ -46,7 +39,7 @@ TEST(Program, MakesOneWritePerListingAndPerAnswer)
     ASSERT_EQ(lines.size(), 8U);
     EXPECT_EQ(result.writes, (std::vector<std::string>{lines[0] + lines[1], lines[2] + lines[3],
                                                        lines[4] + lines[5], lines[6] + lines[7]}));
-    EXPECT_EQ(exit_status(result), 0);
+    EXPECT_EQ(exit_status(result.wait_status), 0);
 }
 
 TEST(Program, WithoutPauseOnThePathStillWritesEverythingAndExitsZero)
@@ -59,7 +52,7 @@ TEST(Program, WithoutPauseOnThePathStillWritesEverythingAndExitsZero)
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.output, expected_output());
     EXPECT_NE(result.errors.find("pause: not found"), std::string::npos) << result.errors;
-    EXPECT_EQ(exit_status(result), 0);
+    EXPECT_EQ(exit_status(result.wait_status), 0);
 }
 
 } // namespace

@@ -154,3 +154,8 @@ run_result run_program(const run_request& request)
     }
     return result;
 }
+
+int exit_status(int wait_status)
+{
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}

@@ -44,3 +44,6 @@ struct run_result
 // Starts the program with the caller's environment but for PATH and `environment`, collects both
 // of its output streams and waits for it to end, at most `limit`.
 run_result run_program(const run_request& request);
+
+// The status a process ended with, as its parent's shell would show it: -1 when a signal ended it.
+int exit_status(int wait_status);

@@ -1,9 +1,7 @@
 #include <locale.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,15 +15,10 @@
 #include "gbk.hpp"
 #include "pty_job.hpp"
 #include "run_program.hpp"
+#include "terminal_expectations.hpp"
 #include "test_name.hpp"
 
 namespace {
-
-using namespace std::chrono_literals;
-
-constexpr std::string_view prompt = "Press any key to go on.";
-constexpr auto patience = 20s;
-constexpr auto quiet = 300ms;
 
 bool locale_installed(const std::string& name)
 {
@@ -55,11 +48,6 @@ void write_script(const std::string& file, const std::string& text)
     }
 }
 
-int exit_status(int wait_status)
-{
-    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-}
-
 pty_job::options launcher_at_terminal(const std::string& locale)
 {
     pty_job::options job;
@@ -75,12 +63,9 @@ pty_job::options launcher_at_terminal(const std::string& locale)
 void press_key_and_expect_a_clean_end(pty_job& job)
 {
     job.type("x");
-    const pty_job::event ended = job.next_event(patience);
-    ASSERT_FALSE(ended.stopped);
-    EXPECT_EQ(exit_status(ended.wait_status), 0);
+    expect_ended_with_status_zero(job.next_event(patience));
     EXPECT_EQ(job.read_rest(quiet), "\r\n") << "the key was echoed or the line not ended";
-    EXPECT_TRUE(same_settings(job.settings(), job.initial_settings()));
-    EXPECT_EQ(job.unread_input(), 0) << "bytes left for the shell to read";
+    expect_terminal_as_before(job);
 }
 
 struct terminal_case
@@ -104,8 +89,8 @@ TEST_P(AtATerminal, ShowsEveryLineInTheTerminalsCharacterSetBeforeTheKey)
     pty_job job(launcher_at_terminal(example.locale));
 
     const std::string lines = expected_output_on_terminal();
-    EXPECT_EQ(job.read_until(prompt, patience),
-              (example.converted ? utf8_from_gbk(lines) : lines) + std::string(prompt));
+    EXPECT_EQ(job.read_until(pause_prompt, patience),
+              (example.converted ? utf8_from_gbk(lines) : lines) + std::string(pause_prompt));
 
     press_key_and_expect_a_clean_end(job);
 }
@@ -121,15 +106,13 @@ INSTANTIATE_TEST_SUITE_P(Locales, AtATerminal,
 TEST(AtAUtf8Terminal, CtrlCEndsTheWaitAndTheProgramsStatusStillComesBack)
 {
     pty_job job(launcher_at_terminal("C.UTF-8"));
-    job.read_until(prompt, patience);
+    job.read_until(pause_prompt, patience);
 
     job.type("\x03");
 
-    const pty_job::event ended = job.next_event(patience);
-    ASSERT_FALSE(ended.stopped);
-    EXPECT_EQ(exit_status(ended.wait_status), 0);
+    expect_ended_with_status_zero(job.next_event(patience));
     EXPECT_EQ(job.read_rest(quiet).substr(0, 2), "\r\n");
-    EXPECT_TRUE(same_settings(job.settings(), job.initial_settings()));
+    expect_terminal_as_before(job);
 }
 
 TEST(AtATerminalWithoutLuit, RunsTheProgramDirectlyAfterAOneLineHint)
@@ -143,10 +126,10 @@ TEST(AtATerminalWithoutLuit, RunsTheProgramDirectlyAfterAOneLineHint)
     options.path = pause_directory() + ":" + tools;
     pty_job job(options);
 
-    EXPECT_EQ(job.read_until(prompt, patience),
+    EXPECT_EQ(job.read_until(pause_prompt, patience),
               "run-as-gbk-console: the Chinese lines need a GBK terminal or luit (sudo apt-get "
               "install luit)\r\n" +
-                  expected_output_on_terminal() + std::string(prompt));
+                  expected_output_on_terminal() + std::string(pause_prompt));
 
     press_key_and_expect_a_clean_end(job);
 }
@@ -157,7 +140,7 @@ TEST(AtATerminalRedirected, PassesTheBytesToTheFileUntouched)
     options.stdout_file = testing::TempDir() + "gbk-console-redirected.out";
     pty_job job(options);
 
-    EXPECT_EQ(job.read_until(prompt, patience), std::string(prompt));
+    EXPECT_EQ(job.read_until(pause_prompt, patience), std::string(pause_prompt));
     press_key_and_expect_a_clean_end(job);
 
     std::ifstream file(options.stdout_file, std::ios::binary);

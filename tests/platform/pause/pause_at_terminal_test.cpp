@@ -1,7 +1,5 @@
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -12,15 +10,10 @@
 #include "built_programs.hpp"
 #include "expected_output.hpp"
 #include "pty_job.hpp"
+#include "terminal_expectations.hpp"
 #include "test_name.hpp"
 
 namespace {
-
-using namespace std::chrono_literals;
-
-constexpr std::string_view prompt = "Press any key to go on.";
-constexpr auto patience = 20s;
-constexpr auto quiet = 300ms;
 
 pty_job::options demo_at_terminal()
 {
@@ -44,19 +37,6 @@ void expect_key_mode(const pty_job& job)
     EXPECT_TRUE(same_settings(waiting, expected)) << "more changed than a single key needs";
 }
 
-void expect_ended_with_status_zero(const pty_job::event& ended)
-{
-    ASSERT_FALSE(ended.stopped);
-    ASSERT_TRUE(WIFEXITED(ended.wait_status)) << "wait status " << ended.wait_status;
-    EXPECT_EQ(WEXITSTATUS(ended.wait_status), 0);
-}
-
-void expect_terminal_as_before(const pty_job& job)
-{
-    EXPECT_TRUE(same_settings(job.settings(), job.initial_settings()));
-    EXPECT_EQ(job.unread_input(), 0) << "bytes left for the shell to read";
-}
-
 struct key_case
 {
     const char* label;
@@ -71,8 +51,8 @@ TEST_P(PauseKey, OneKeyEndsTheWaitUnechoedAndLeavesTheTerminalAsItWas)
 {
     pty_job job(demo_at_terminal());
 
-    EXPECT_EQ(job.read_until(prompt, patience),
-              expected_output_on_terminal() + std::string(prompt));
+    EXPECT_EQ(job.read_until(pause_prompt, patience),
+              expected_output_on_terminal() + std::string(pause_prompt));
     expect_key_mode(job);
 
     job.type(GetParam().bytes);
@@ -105,7 +85,7 @@ TEST_P(PauseInterrupted, RestoresTheTerminalAndTheProgramStillExitsZero)
 {
     const interruption_case& example = GetParam();
     pty_job job(demo_at_terminal());
-    job.read_until(prompt, patience);
+    job.read_until(pause_prompt, patience);
 
     if (!example.keys.empty()) {
         job.type(example.keys);
@@ -129,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, PauseInterrupted,
 TEST(PauseStopped, GivesTheTerminalBackAndAfterFgWaitsAgainForAKey)
 {
     pty_job job(demo_at_terminal());
-    job.read_until(prompt, patience);
+    job.read_until(pause_prompt, patience);
     const pid_t pause = job.find_in_job("pause", patience);
 
     job.type("\x1a"); // Ctrl-Z
@@ -139,7 +119,7 @@ TEST(PauseStopped, GivesTheTerminalBackAndAfterFgWaitsAgainForAKey)
     EXPECT_EQ(job.read_rest(quiet), "\r\n");
 
     job.resume();
-    EXPECT_EQ(job.read_until(prompt, patience), std::string(prompt));
+    EXPECT_EQ(job.read_until(pause_prompt, patience), std::string(pause_prompt));
     expect_key_mode(job);
 
     job.type("y");
@@ -154,7 +134,7 @@ TEST(PauseRedirected, PromptsOnTheTerminalWhileStandardOutputHoldsOnlyTheProgram
     options.stdout_file = testing::TempDir() + "pause-redirected.out";
     pty_job job(options);
 
-    EXPECT_EQ(job.read_until(prompt, patience), std::string(prompt));
+    EXPECT_EQ(job.read_until(pause_prompt, patience), std::string(pause_prompt));
     job.type("x");
     expect_ended_with_status_zero(job.next_event(patience));
 
@@ -169,7 +149,7 @@ TEST(PauseHungUp, EndsTheWaitAndTheProgramExitsZero)
     pty_job::options options = demo_at_terminal();
     options.ignore_hangup = true;
     pty_job job(options);
-    job.read_until(prompt, patience);
+    job.read_until(pause_prompt, patience);
 
     job.hang_up();
 

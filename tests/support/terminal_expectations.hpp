@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "pty_job.hpp"
+
+// What the tests that play the person at a pseudo-terminal expect of every run there.
+
+// The prompt of the pause the build made.
+constexpr std::string_view pause_prompt = "Press any key to go on.";
+// How long a step may take before the test gives up on it.
+constexpr std::chrono::seconds patience{20};
+// How long the terminal must stay silent before all it shows counts as read.
+constexpr std::chrono::milliseconds quiet{300};
+
+inline void expect_ended_with_status_zero(const pty_job::event& ended)
+{
+    ASSERT_FALSE(ended.stopped);
+    ASSERT_TRUE(WIFEXITED(ended.wait_status)) << "wait status " << ended.wait_status;
+    EXPECT_EQ(WEXITSTATUS(ended.wait_status), 0);
+}
+
+inline void expect_terminal_as_before(const pty_job& job)
+{
+    EXPECT_TRUE(same_settings(job.settings(), job.initial_settings()));
+    EXPECT_EQ(job.unread_input(), 0) << "bytes left for the shell to read";
+}
