@@ -28,34 +28,48 @@ int main()
     name_set name2(source2, source2 + 5);
     name_set::const_iterator it;
 
-    // 输出name1中各个元素：
-    cout << "\xCA\xE4\xB3\xF6"
+    // One piece of each literal per word, with the word beside it; the trailing comments keep
+    // the formatter from joining the pieces and splitting a character's two bytes.
+    cout << "\xCA\xE4\xB3\xF6" // 输出
             "name1"
-            "\xD6\xD0\xB8\xF7\xB8\xF6\xD4\xAA\xCB\xD8\xA3\xBA\n";
+            "\xD6\xD0"         // 中
+            "\xB8\xF7\xB8\xF6" // 各个
+            "\xD4\xAA\xCB\xD8" // 元素
+            "\xA3\xBA\n";      // ：
     print_elements(it, name1);
 
-    // 输出name2中各个元素：
-    cout << "\xCA\xE4\xB3\xF6"
+    cout << "\xCA\xE4\xB3\xF6" // 输出
             "name2"
-            "\xD6\xD0\xB8\xF7\xB8\xF6\xD4\xAA\xCB\xD8\xA3\xBA\n";
+            "\xD6\xD0"         // 中
+            "\xB8\xF7\xB8\xF6" // 各个
+            "\xD4\xAA\xCB\xD8" // 元素
+            "\xA3\xBA\n";      // ：
     print_elements(it, name2);
 
     // The key is an element of name2 and not its greatest, so neither answer is name2.end().
-    // 输出name2中第一个不小于郭斌的元素：
-    cout << "\xCA\xE4\xB3\xF6"
+    cout << "\xCA\xE4\xB3\xF6" // 输出
             "name2"
-            "\xD6\xD0\xB5\xDA\xD2\xBB\xB8\xF6\xB2\xBB\xD0\xA1\xD3\xDA\xB9\xF9\xB1\xF3\xB5\xC4\xD4"
-            "\xAA"
-            "\xCB\xD8\xA3\xBA\n";
+            "\xD6\xD0"                 // 中
+            "\xB5\xDA\xD2\xBB\xB8\xF6" // 第一个
+            "\xB2\xBB\xD0\xA1\xD3\xDA" // 不小于
+            "\xB9\xF9\xB1\xF3"         // 郭斌
+            "\xB5\xC4"                 // 的
+            "\xD4\xAA\xCB\xD8"         // 元素
+            "\xA3\xBA\n";              // ：
+
     it = name2.lower_bound(std::string("\xB9\xF9\xB1\xF3")); // 郭斌
     cout << *it << endl;
 
-    // 输出name2中第一个大于郭斌的元素：
-    cout << "\xCA\xE4\xB3\xF6"
+    cout << "\xCA\xE4\xB3\xF6" // 输出
             "name2"
-            "\xD6\xD0\xB5\xDA\xD2\xBB\xB8\xF6\xB4\xF3\xD3\xDA\xB9\xF9\xB1\xF3\xB5\xC4\xD4\xAA\xCB"
-            "\xD8"
-            "\xA3\xBA\n";
+            "\xD6\xD0"                 // 中
+            "\xB5\xDA\xD2\xBB\xB8\xF6" // 第一个
+            "\xB4\xF3\xD3\xDA"         // 大于
+            "\xB9\xF9\xB1\xF3"         // 郭斌
+            "\xB5\xC4"                 // 的
+            "\xD4\xAA\xCB\xD8"         // 元素
+            "\xA3\xBA\n";              // ：
+
     it = name2.upper_bound(std::string("\xB9\xF9\xB1\xF3")); // 郭斌
     cout << *it << endl;
 

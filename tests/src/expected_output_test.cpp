@@ -5,6 +5,7 @@
 
 #include "expected_output.hpp"
 #include "gbk.hpp"
+#include "utf8_text.hpp"
 
 namespace {
 
@@ -13,14 +14,14 @@ namespace {
 TEST(ExpectedOutput, SaysInCodePage936WhatTheDemonstrationShows)
 {
     const std::vector<std::string> utf8_lines = {
-        u8"输出name1中各个元素：\n",
-        u8"Anna\tDora\tLina\tOtto\tTina\t\n",
-        u8"输出name2中各个元素：\n",
-        u8"陈宇\t郭斌\t马骏\t孙杰\t杨敏\t\n",
-        u8"输出name2中第一个不小于郭斌的元素：\n",
-        u8"郭斌\n",
-        u8"输出name2中第一个大于郭斌的元素：\n",
-        u8"马骏\n",
+        utf8(u8"输出name1中各个元素：\n"),
+        utf8(u8"Anna\tDora\tLina\tOtto\tTina\t\n"),
+        utf8(u8"输出name2中各个元素：\n"),
+        utf8(u8"陈宇\t郭斌\t马骏\t孙杰\t杨敏\t\n"),
+        utf8(u8"输出name2中第一个不小于郭斌的元素：\n"),
+        utf8(u8"郭斌\n"),
+        utf8(u8"输出name2中第一个大于郭斌的元素：\n"),
+        utf8(u8"马骏\n"),
     };
     const std::vector<std::string> gbk_lines = lines_of(expected_output());
     ASSERT_EQ(gbk_lines.size(), utf8_lines.size());

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "gbk.hpp"
 #include "print_elements.hpp"
 #include "test_name.hpp"
+#include "utf8_text.hpp"
 
 namespace {
 
@@ -59,21 +61,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ChineseNames, AreStoredAsTheirCodePage936Bytes)
 {
     const std::vector<std::pair<std::string, std::string>> names = {
-        {u8"杨敏", "\xD1\xEE\xC3\xF4"}, {u8"孙杰", "\xCB\xEF\xBD\xDC"},
-        {u8"郭斌", "\xB9\xF9\xB1\xF3"}, {u8"马骏", "\xC2\xED\xBF\xA5"},
-        {u8"陈宇", "\xB3\xC2\xD3\xEE"},
+        {utf8(u8"杨敏"), "\xD1\xEE\xC3\xF4"}, {utf8(u8"孙杰"), "\xCB\xEF\xBD\xDC"},
+        {utf8(u8"郭斌"), "\xB9\xF9\xB1\xF3"}, {utf8(u8"马骏"), "\xC2\xED\xBF\xA5"},
+        {utf8(u8"陈宇"), "\xB3\xC2\xD3\xEE"},
     };
-    for (const auto& [utf8, bytes] : names) {
-        EXPECT_EQ(gbk_from_utf8(utf8), bytes) << utf8;
+    for (const auto& [text, bytes] : names) {
+        EXPECT_EQ(gbk_from_utf8(text), bytes) << text;
     }
 }
 
 struct bound_case
 {
     const char* label;
-    const char* key_utf8;
-    const char* lower_utf8; // nullptr: end()
-    const char* upper_utf8;
+    std::string key_utf8;
+    std::optional<std::string> lower_utf8; // nullopt: end()
+    std::optional<std::string> upper_utf8;
 };
 
 // lower_bound: first element not less than the key; upper_bound: first element greater.
@@ -85,17 +87,19 @@ TEST_P(NameSetBounds, FindTheFirstElementNotLessAndTheFirstGreater)
 {
     const bound_case& example = GetParam();
     name_set names;
-    for (const char* name : {u8"杨敏", u8"孙杰", u8"郭斌", u8"马骏", u8"陈宇"}) {
+    for (const std::string& name :
+         {utf8(u8"杨敏"), utf8(u8"孙杰"), utf8(u8"郭斌"), utf8(u8"马骏"), utf8(u8"陈宇")}) {
         names.insert(gbk_from_utf8(name));
     }
     const std::string key = gbk_from_utf8(example.key_utf8);
 
-    const auto expect_at = [&](name_set::const_iterator found, const char* expected) {
-        if (expected == nullptr) {
+    const auto expect_at = [&](name_set::const_iterator found,
+                               const std::optional<std::string>& expected) {
+        if (!expected) {
             EXPECT_TRUE(found == names.end());
         } else {
             ASSERT_TRUE(found != names.end());
-            EXPECT_EQ(utf8_from_gbk(*found), expected);
+            EXPECT_EQ(utf8_from_gbk(*found), *expected);
         }
     };
     expect_at(names.lower_bound(key), example.lower_utf8);
@@ -104,11 +108,12 @@ TEST_P(NameSetBounds, FindTheFirstElementNotLessAndTheFirstGreater)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, NameSetBounds,
-    ::testing::Values(bound_case{"key in the middle", u8"郭斌", u8"郭斌", u8"马骏"},
-                      bound_case{"least key", u8"陈宇", u8"陈宇", u8"郭斌"},
-                      bound_case{"key a proper prefix", u8"郭", u8"郭斌", u8"郭斌"},
-                      bound_case{"greatest key", u8"杨敏", u8"杨敏", nullptr},
-                      bound_case{"key above all", u8"张", nullptr, nullptr}),
+    ::testing::Values(
+        bound_case{"key in the middle", utf8(u8"郭斌"), utf8(u8"郭斌"), utf8(u8"马骏")},
+        bound_case{"least key", utf8(u8"陈宇"), utf8(u8"陈宇"), utf8(u8"郭斌")},
+        bound_case{"key a proper prefix", utf8(u8"郭"), utf8(u8"郭斌"), utf8(u8"郭斌")},
+        bound_case{"greatest key", utf8(u8"杨敏"), utf8(u8"杨敏"), std::nullopt},
+        bound_case{"key above all", utf8(u8"张"), std::nullopt, std::nullopt}),
     name_by_label{});
 
 } // namespace

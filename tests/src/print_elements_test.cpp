@@ -8,6 +8,7 @@
 #include "gbk.hpp"
 #include "print_elements.hpp"
 #include "test_name.hpp"
+#include "utf8_text.hpp"
 
 namespace {
 
@@ -78,8 +79,8 @@ std::vector<listing_case> listing_cases()
          {"Otto", "Anna", "Dora", "Tina", "Lina"},
          "Anna\tDora\tLina\tOtto\tTina\t\n"},
         {"Chinese names in code page 936",
-         gbk_set({u8"杨敏", u8"孙杰", u8"郭斌", u8"马骏", u8"陈宇"}),
-         gbk_from_utf8(u8"陈宇\t郭斌\t马骏\t孙杰\t杨敏\t\n")},
+         gbk_set({utf8(u8"杨敏"), utf8(u8"孙杰"), utf8(u8"郭斌"), utf8(u8"马骏"), utf8(u8"陈宇")}),
+         gbk_from_utf8(utf8(u8"陈宇\t郭斌\t马骏\t孙杰\t杨敏\t\n"))},
     };
 }
 
