@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,20 @@ TEST(Program, WritesTheExpectedLinesWithCrlfAndExitsZeroWithoutWaiting)
     EXPECT_EQ(result.output.substr(0, expected.size()), expected);
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.exit_code, 0UL);
+}
+
+// A program that wrote the right bytes and then claimed success whatever became of them would pass
+// the test above; this one sees that the failure is reported, on standard error and in the status.
+// The C runtime reports a write refused for want of access as EBADF.
+TEST(Program, ReportsAFailedWriteOnStandardErrorWithStatusOne)
+{
+    const windows_run_result result =
+        run_beside_tests(L"ordered-set-demo.exe", 60s, standard_output::read_only_file);
+
+    ASSERT_TRUE(result.finished) << "still waiting at the time limit";
+    EXPECT_EQ(result.errors, std::string("ordered-set-demo: write error on standard output: ") +
+                                 std::strerror(EBADF) + "\r\n");
+    EXPECT_EQ(result.exit_code, 1UL);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 class scratch_file
 {
 public:
-    explicit scratch_file(const wchar_t* prefix)
+    scratch_file(const wchar_t* prefix, DWORD access)
     {
         wchar_t folder[MAX_PATH + 1];
         wchar_t name[MAX_PATH + 1];
@@ -25,10 +25,9 @@ public:
             fail_with_last_error("GetTempFileNameW");
         }
         SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        handle_ = CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
-                              nullptr);
+        handle_ = CreateFileW(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              &inherited, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (handle_ == INVALID_HANDLE_VALUE) {
             fail_with_last_error("CreateFileW");
         }
@@ -74,7 +73,8 @@ std::wstring folder_of_this_executable()
 
 } // namespace
 
-windows_run_result run_beside_tests(const std::wstring& program, std::chrono::milliseconds limit)
+windows_run_result run_beside_tests(const std::wstring& program, std::chrono::milliseconds limit,
+                                    standard_output output_kind)
 {
     const std::wstring application = folder_of_this_executable() + program;
     std::wstring command_line = L"\"" + application + L"\"";
@@ -85,8 +85,11 @@ windows_run_result run_beside_tests(const std::wstring& program, std::chrono::mi
     if (input == INVALID_HANDLE_VALUE) {
         fail_with_last_error("CreateFileW NUL");
     }
-    scratch_file output(L"out");
-    scratch_file errors(L"err");
+    const DWORD output_access = output_kind == standard_output::read_only_file
+                                    ? GENERIC_READ
+                                    : GENERIC_READ | GENERIC_WRITE;
+    scratch_file output(L"out", output_access);
+    scratch_file errors(L"err", GENERIC_READ | GENERIC_WRITE);
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
