@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Times the release program's whole run, from exec to exit, against the floor for the same job (a
-# static C program that writes the same bytes in four writes and makes the same system("pause")
-# call), and prints the ratio of the medians. Standard input is /dev/null, so pause returns at once.
+# Times the release programs from exec to exit against the least programs that do the same job, and
+# prints two ratios of medians, so that a regression in either program shows on its own line:
+#   - the whole run of ordered-set-demo against the floor, a static C program (floor.c) that writes
+#     the same bytes in the same four writes and makes the same system("pause") call, its pause the
+#     least one (least_pause.c);
+#   - the project's pause alone against the least pause.
+# Standard input is /dev/null, so both pauses return at once.
 #
 # Usage: bench/startup.sh [RUNS]     (needs hyperfine, a C compiler and the static C library)
 set -euo pipefail
@@ -22,17 +26,33 @@ writes=$(od -An -tx1 -v tests/src/expected-output.gbk | tr -s ' \n' '\n' | awk '
     }
     END { if (chunk != "") printf "\"%s\"", chunk }')
 cc -O2 -static -DFLOOR_WRITES="$writes" bench/floor.c -o "$work/floor"
+mkdir "$work/least"
+cc -O2 -static bench/least_pause.c -o "$work/least/pause"
+
+# Both whole runs look pause up through the same PATH entry, a link that is pointed at the pause of
+# the run about to be timed: the same search, each program with its own pause.
+export PATH=$work/pause-folder:$PATH
+point_pause_at() { ln -sfn "$1" "$work/pause-folder"; }
+# hyperfine splits a command into words as a shell would, so each path goes in single quotes.
+quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
+use_least_pause="ln -sfn $(quoted "$work/least") $(quoted "$work/pause-folder")"
+use_own_pause="ln -sfn $(quoted "$bin") $(quoted "$work/pause-folder")"
 
 # Both must do the same job before their times mean anything.
-export PATH=$bin:$PATH
+point_pause_at "$bin"
 "$bin/ordered-set-demo" </dev/null >"$work/program.out"
+point_pause_at "$work/least"
 "$work/floor" </dev/null >"$work/floor.out"
 cmp "$work/program.out" "$work/floor.out"
 
 hyperfine --shell=none --warmup 30 --runs "$runs" --export-csv "$work/times.csv" \
-    --command-name floor "$work/floor" \
-    --command-name ordered-set-demo "$bin/ordered-set-demo" </dev/null
+    --prepare "$use_least_pause" --command-name floor "$(quoted "$work/floor")" \
+    --prepare "$use_own_pause" --command-name ordered-set-demo "$(quoted "$bin/ordered-set-demo")" \
+    --prepare true --command-name least-pause "$(quoted "$work/least/pause")" \
+    --prepare true --command-name pause "$(quoted "$bin/pause")" </dev/null
 
-awk -F, '$1 == "floor" { floor = $4 } $1 == "ordered-set-demo" { program = $4 }
-    END { printf "median ratio ordered-set-demo / floor: %.2f\n", program / floor }' \
-    "$work/times.csv"
+awk -F, '{ median[$1] = $4 }
+    END {
+        printf "median ratio ordered-set-demo / floor:    %.2f\n", median["ordered-set-demo"] / median["floor"]
+        printf "median ratio pause / least pause:         %.2f\n", median["pause"] / median["least-pause"]
+    }' "$work/times.csv"
