@@ -45,14 +45,36 @@ point_pause_at "$work/least"
 "$work/floor" </dev/null >"$work/floor.out"
 cmp "$work/program.out" "$work/floor.out"
 
-hyperfine --shell=none --warmup 30 --runs "$runs" --export-csv "$work/times.csv" \
-    --prepare "$use_least_pause" --command-name floor "$(quoted "$work/floor")" \
-    --prepare "$use_own_pause" --command-name ordered-set-demo "$(quoted "$bin/ordered-set-demo")" \
-    --prepare true --command-name least-pause "$(quoted "$work/least/pause")" \
-    --prepare true --command-name pause "$(quoted "$bin/pause")" </dev/null
+# Rounds that take turns, so that a drift in the machine's speed (a shared machine has them) falls on
+# every command alike; the medians are taken over the times of all rounds together.
+rounds=10
+runs_per_round=$(((runs + rounds - 1) / rounds))
+echo "timing $((rounds * runs_per_round)) runs of each command in $rounds rounds"
+for ((round = 1; round <= rounds; ++round)); do
+    hyperfine --shell=none --style none --warmup 5 --runs "$runs_per_round" \
+        --export-json "$work/round$round.json" \
+        --prepare "$use_least_pause" --command-name floor "$(quoted "$work/floor")" \
+        --prepare "$use_own_pause" --command-name ordered-set-demo "$(quoted "$bin/ordered-set-demo")" \
+        --prepare true --command-name least-pause "$(quoted "$work/least/pause")" \
+        --prepare true --command-name pause "$(quoted "$bin/pause")" </dev/null
+done
 
-awk -F, '{ median[$1] = $4 }
-    END {
-        printf "median ratio ordered-set-demo / floor:    %.2f\n", median["ordered-set-demo"] / median["floor"]
-        printf "median ratio pause / least pause:         %.2f\n", median["pause"] / median["least-pause"]
-    }' "$work/times.csv"
+# One line per timed run, "command seconds", from hyperfine's JSON, which lists one time a line.
+awk '/"command":/ { gsub(/[",]/, "", $2); command = $2 }
+     /"times":/ { in_times = 1; next }
+     in_times && /\]/ { in_times = 0 }
+     in_times { gsub(/,/, ""); print command, $1 }' "$work"/round*.json |
+    sort -k1,1 -k2,2g |
+    awk '{ times[$1, ++count[$1]] = $2 }
+        function median(c,  n) {
+            n = count[c]
+            return n % 2 ? times[c, (n + 1) / 2] : (times[c, n / 2] + times[c, n / 2 + 1]) / 2
+        }
+        END {
+            split("floor ordered-set-demo least-pause pause", commands, " ")
+            for (i = 1; i <= 4; ++i) {
+                printf "median %-17s %6.3f ms\n", commands[i], 1000 * median(commands[i])
+            }
+            printf "median ratio ordered-set-demo / floor: %.2f\n", median("ordered-set-demo") / median("floor")
+            printf "median ratio pause / least pause:      %.2f\n", median("pause") / median("least-pause")
+        }'
