@@ -45,8 +45,8 @@ point_pause_at "$work/least"
 "$work/floor" </dev/null >"$work/floor.out"
 cmp "$work/program.out" "$work/floor.out"
 
-# Rounds that take turns, so that a drift in the machine's speed (a shared machine has them) falls on
-# every command alike; the medians are taken over the times of all rounds together.
+# Rounds that take turns, so that a drift in the machine's speed (shared machines have them) falls
+# on every command alike; the medians are taken over the times of all rounds together.
 rounds=10
 runs_per_round=$(((runs + rounds - 1) / rounds))
 echo "timing $((rounds * runs_per_round)) runs of each command in $rounds rounds"
@@ -54,7 +54,8 @@ for ((round = 1; round <= rounds; ++round)); do
     hyperfine --shell=none --style none --warmup 5 --runs "$runs_per_round" \
         --export-json "$work/round$round.json" \
         --prepare "$use_least_pause" --command-name floor "$(quoted "$work/floor")" \
-        --prepare "$use_own_pause" --command-name ordered-set-demo "$(quoted "$bin/ordered-set-demo")" \
+        --prepare "$use_own_pause" \
+        --command-name ordered-set-demo "$(quoted "$bin/ordered-set-demo")" \
         --prepare true --command-name least-pause "$(quoted "$work/least/pause")" \
         --prepare true --command-name pause "$(quoted "$bin/pause")" </dev/null
 done
@@ -75,6 +76,8 @@ awk '/"command":/ { gsub(/[",]/, "", $2); command = $2 }
             for (i = 1; i <= 4; ++i) {
                 printf "median %-17s %6.3f ms\n", commands[i], 1000 * median(commands[i])
             }
-            printf "median ratio ordered-set-demo / floor: %.2f\n", median("ordered-set-demo") / median("floor")
-            printf "median ratio pause / least pause:      %.2f\n", median("pause") / median("least-pause")
+            printf "median ratio ordered-set-demo / floor: %.2f\n",
+                median("ordered-set-demo") / median("floor")
+            printf "median ratio pause / least pause:      %.2f\n",
+                median("pause") / median("least-pause")
         }'

@@ -21,10 +21,11 @@ if(ORDERED_SET_DEMO_STATIC_RUNTIME)
         # libstdc++, libgcc and winpthread alike: the executable imports only Windows' own DLLs.
         add_link_options(-static)
     elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-        # Nothing left to load: the programs run on any x86-64 Linux whatever its C library, and
-        # start without the dynamic loader. Neither calls the name service (getpw*, getaddrinfo),
-        # loads a locale other than "C" or calls dlopen, the things a static C library cannot do;
-        # the linker warns when one of them creeps in, and the warning stops the build.
+        # Nothing left to load: the programs run on any Linux of their architecture whatever its C
+        # library, and start without the dynamic loader. Neither calls the name service (getpw*,
+        # getaddrinfo), loads a locale other than "C" or calls dlopen, the things a static C
+        # library cannot do; the linker warns when one of them creeps in, and the warning stops
+        # the build.
         add_link_options(-static LINKER:--fatal-warnings)
     else()
         add_link_options(-static-libstdc++ -static-libgcc)
