@@ -1,5 +1,7 @@
 #include "built_programs.hpp"
 
+#include <cstdlib>
+
 std::string demo_program()
 {
     return DEMO_PROGRAM;
@@ -10,9 +12,12 @@ std::string pause_directory()
     return PAUSE_DIRECTORY;
 }
 
+// The system's commands are those on the tests' own PATH, so that a luit put first there is the one
+// the launcher's tests run.
 std::string path_with_pause()
 {
-    return pause_directory() + ":/usr/bin:/bin";
+    const char* path = std::getenv("PATH");
+    return pause_directory() + ":" + (path != nullptr && *path != '\0' ? path : "/usr/bin:/bin");
 }
 
 std::string gbk_console_launcher()

@@ -284,6 +284,16 @@ int pty_job::unread_input() const
     return count;
 }
 
+bool pty_job::nonblocking() const
+{
+    // The job's standard descriptors are duplicates of this one: one opening, one set of flags.
+    const int flags = fcntl(slave_, F_GETFL);
+    if (flags < 0) {
+        fail_with_errno("F_GETFL");
+    }
+    return (flags & O_NONBLOCK) != 0;
+}
+
 pty_job::event pty_job::next_event(std::chrono::milliseconds limit)
 {
     char kind = 0;

@@ -48,6 +48,9 @@ public:
     termios settings() const;
     const termios& initial_settings() const { return initial_; }
     int unread_input() const; // bytes typed that nobody has read yet (FIONREAD)
+    // Whether the opening of the terminal that the program inherited, and shares with the shell
+    // that started it, is non-blocking: a program that leaves it so makes the shell's reads fail.
+    bool nonblocking() const;
 
     // The next stop or end of the program, as its shell saw it. Throws after `limit`.
     event next_event(std::chrono::milliseconds limit);

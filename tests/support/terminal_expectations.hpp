@@ -29,4 +29,5 @@ inline void expect_terminal_as_before(const pty_job& job)
 {
     EXPECT_TRUE(same_settings(job.settings(), job.initial_settings()));
     EXPECT_EQ(job.unread_input(), 0) << "bytes left for the shell to read";
+    EXPECT_FALSE(job.nonblocking()) << "the shell's reads of the terminal would fail";
 }

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -112,6 +113,45 @@ TEST(AtAUtf8Terminal, CtrlCEndsTheWaitAndTheProgramsStatusStillComesBack)
 
     expect_ended_with_status_zero(job.next_event(patience));
     EXPECT_EQ(job.read_rest(quiet).substr(0, 2), "\r\n");
+    expect_terminal_as_before(job);
+}
+
+pty_job::options launcher_with_crashing_luit(const std::string& moment)
+{
+    pty_job::options job = launcher_at_terminal("C.UTF-8");
+    job.path = std::string(CRASHING_LUIT_DIRECTORY) + "/" + moment + ":" + path_with_pause();
+    return job;
+}
+
+// As the luit of x11-utils does on GBK without its encoding tables: raw mode, then a crash.
+TEST(WithALuitThatCrashesAtOnce, RunsTheProgramOnceUnconvertedAndLeavesTheTerminalAsItWas)
+{
+    pty_job job(launcher_with_crashing_luit("at-start"));
+
+    EXPECT_EQ(job.read_until(pause_prompt, patience),
+              "run-as-gbk-console: luit failed on GBK (killed by SIGSEGV), so the lines are shown "
+              "unconverted; the luit of x11-utils needs xfonts-encodings\r\n" +
+                  expected_output_on_terminal() + std::string(pause_prompt));
+
+    press_key_and_expect_a_clean_end(job);
+}
+
+// The program has run and may have lost lines with luit: that is no success, and it runs no more.
+TEST(WithALuitThatCrashesAfterTheProgramStarted, SaysSoFailsAndLeavesTheTerminalAsItWas)
+{
+    pty_job job(launcher_with_crashing_luit("after-command"));
+    // This luit shows the byte that the launcher tries it with, a NUL, unconverted.
+    EXPECT_EQ(job.read_until(pause_prompt, patience),
+              std::string(1, '\0') + expected_output_on_terminal() + std::string(pause_prompt));
+
+    job.type("x");
+
+    const pty_job::event ended = job.next_event(patience);
+    ASSERT_FALSE(ended.stopped);
+    EXPECT_EQ(exit_status(ended.wait_status), 128 + SIGSEGV);
+    EXPECT_EQ(job.read_rest(quiet),
+              "\r\nrun-as-gbk-console: luit failed (killed by SIGSEGV) after " + demo_program() +
+                  " started; its output may be incomplete\r\n");
     expect_terminal_as_before(job);
 }
 
