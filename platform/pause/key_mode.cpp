@@ -128,7 +128,8 @@ void leave_key_mode()
     sigaddset(&all, SIGTSTP);
     sigprocmask(SIG_BLOCK, &all, &before);
 
-    // TCSAFLUSH drops the rest of a multi-byte key, so the shell reads no stray "[A".
+    // TCSAFLUSH drops the rest of a key of several bytes, or of a paste, so the shell reads no
+    // stray "[A".
     restore_settings(TCSAFLUSH);
     for (const int signo : terminating_signals) {
         handle_unless_ignored(signo, SIG_DFL);

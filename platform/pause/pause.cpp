@@ -1,5 +1,6 @@
-// Waits for one key press on the terminal that is standard input, then exits 0. Without a
-// terminal there is nothing to wait for: it exits 0 at once and writes nothing.
+// Waits for one key press on the terminal that is standard input, then exits 0; a terminal that
+// hangs up ends the wait the same way. Without a terminal there is nothing to wait for: it exits 0
+// at once and writes nothing.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,15 +58,9 @@ int main()
     }
     write_all(prompt_fd, prompt);
 
-    const key_read result = read_key(STDIN_FILENO);
-    const int read_errno = errno;
+    // A hang-up ends the wait as a key does: nobody is left to answer, and nothing failed.
+    read_key(STDIN_FILENO);
     leave_key_mode();
     write_all(prompt_fd, "\n"); // the shell's prompt starts on a line of its own
-
-    if (result == key_read::error) {
-        std::fprintf(stderr, "pause: cannot read from the terminal: %s\n",
-                     std::strerror(read_errno));
-        return EXIT_FAILURE;
-    }
     return EXIT_SUCCESS;
 }

@@ -1,13 +1,6 @@
 #pragma once
 
-enum class key_read
-{
-    key,          // a key was pressed
-    end_of_input, // the terminal is gone: no key will ever come
-    error,        // the read failed; errno says why
-};
-
-// Blocks until the terminal on `fd`, in key mode, delivers input. Everything that arrived together
-// is consumed at once, so the several bytes of an arrow key or a multi-byte character count as one
-// press.
-key_read read_key(int fd);
+// Blocks until the terminal on `fd`, in key mode, delivers a byte, and consumes that one byte; the
+// rest of a key that sends several (an arrow key, a multi-byte character, a paste) is left for
+// leave_key_mode() to drop. Returns as well once no key can come any more: the terminal hung up.
+void read_key(int fd);

@@ -165,6 +165,10 @@ pty_job::pty_job(const options& job)
     initial_ = settings();
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    if (job.nonblocking) {
+        fcntl(slave_, F_SETFL, fcntl(slave_, F_GETFL) | O_NONBLOCK);
+    }
+    type(job.typed_ahead);
 
     int event_pipe[2];
     int command_pipe[2];

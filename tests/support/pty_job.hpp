@@ -24,6 +24,8 @@ public:
         termios settings{};                   // the terminal's settings before the program starts
         std::string stdout_file;    // if set, the program's standard output goes there instead
         bool ignore_hangup = false; // start the program with SIGHUP ignored, as nohup does
+        std::string typed_ahead;    // keys typed before the program starts
+        bool nonblocking = false; // the terminal's opening left non-blocking by an earlier program
     };
 
     struct event

@@ -1,8 +1,11 @@
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,12 +18,20 @@
 
 namespace {
 
-pty_job::options demo_at_terminal()
+// pause on its own, as the shell of system("pause") starts it.
+pty_job::options pause_at_terminal()
 {
     pty_job::options job;
-    job.program = demo_program();
+    job.program = pause_directory() + "/pause";
     job.path = path_with_pause();
     job.settings = distinctive_settings();
+    return job;
+}
+
+pty_job::options demo_at_terminal()
+{
+    pty_job::options job = pause_at_terminal();
+    job.program = demo_program();
     return job;
 }
 
@@ -37,6 +48,24 @@ void expect_key_mode(const pty_job& job)
     EXPECT_TRUE(same_settings(waiting, expected)) << "more changed than a single key needs";
 }
 
+void expect_still_waiting(pty_job& job)
+{
+    EXPECT_THROW(job.next_event(quiet), std::runtime_error) << "the wait ended without a key";
+}
+
+// Whether `signo` is ignored in process `pid`, as /proc/PID/status shows it.
+bool ignores(pid_t pid, int signo)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigIgn:", 0) == 0) {
+            const std::uint64_t mask = std::stoull(line.substr(7), nullptr, 16);
+            return (mask >> (signo - 1) & 1U) != 0;
+        }
+    }
+    throw std::runtime_error("no SigIgn line for process " + std::to_string(pid));
+}
+
 struct key_case
 {
     const char* label;
@@ -47,12 +76,11 @@ class PauseKey : public ::testing::TestWithParam<key_case>
 {
 };
 
-TEST_P(PauseKey, OneKeyEndsTheWaitUnechoedAndLeavesTheTerminalAsItWas)
+TEST_P(PauseKey, OneKeyEndsTheWaitUnechoedWithStatusZeroAndLeavesTheTerminalAsItWas)
 {
-    pty_job job(demo_at_terminal());
+    pty_job job(pause_at_terminal());
 
-    EXPECT_EQ(job.read_until(pause_prompt, patience),
-              expected_output_on_terminal() + std::string(pause_prompt));
+    EXPECT_EQ(job.read_until(pause_prompt, patience), std::string(pause_prompt));
     expect_key_mode(job);
 
     job.type(GetParam().bytes);
@@ -62,29 +90,61 @@ TEST_P(PauseKey, OneKeyEndsTheWaitUnechoedAndLeavesTheTerminalAsItWas)
     expect_terminal_as_before(job);
 }
 
+// Every byte of a key counts as that one press; the shell afterwards reads none of them.
 INSTANTIATE_TEST_SUITE_P(Keys, PauseKey,
                          ::testing::Values(key_case{"letter", "x"}, key_case{"Enter", "\r"},
                                            key_case{"arrow up", "\x1b[A"}, key_case{"F1", "\x1bOP"},
                                            key_case{"F5", "\x1b[15~"},
                                            key_case{"UTF-8 character", "\xC3\xA9"},
-                                           key_case{"GBK character", "\xB9\xF9"}),
+                                           key_case{"GBK character", "\xB9\xF9"},
+                                           key_case{"paste", std::string(300, 'p')}),
                          name_by_label{});
+
+TEST(PauseTypedAhead, AKeyTypedBeforeThePromptDoesNotAnswerIt)
+{
+    pty_job::options options = pause_at_terminal();
+    options.typed_ahead = "x";
+    pty_job job(options);
+    job.read_until(pause_prompt, patience);
+
+    expect_still_waiting(job);
+
+    job.type("y");
+    expect_ended_with_status_zero(job.next_event(patience));
+    expect_terminal_as_before(job);
+}
+
+// An earlier program that shared the terminal's opening may have left it non-blocking.
+TEST(PauseOnANonBlockingTerminal, StillWaitsForTheKey)
+{
+    pty_job::options options = pause_at_terminal();
+    options.nonblocking = true;
+    pty_job job(options);
+    job.read_until(pause_prompt, patience);
+
+    expect_still_waiting(job);
+
+    job.type("y");
+    expect_ended_with_status_zero(job.next_event(patience));
+    EXPECT_TRUE(same_settings(job.settings(), job.initial_settings()));
+}
 
 struct interruption_case
 {
     const char* label;
     std::string keys; // typed at the terminal, or else
-    int signo;        // sent to pause alone
+    int signo;        // sent to pause alone; either way pause ends by this signal
 };
 
 class PauseInterrupted : public ::testing::TestWithParam<interruption_case>
 {
 };
 
-TEST_P(PauseInterrupted, RestoresTheTerminalAndTheProgramStillExitsZero)
+// Whoever waits for pause learns that it was interrupted, and the terminal is as it was.
+TEST_P(PauseInterrupted, EndsByTheSignalAndRestoresTheTerminal)
 {
     const interruption_case& example = GetParam();
-    pty_job job(demo_at_terminal());
+    pty_job job(pause_at_terminal());
     job.read_until(pause_prompt, patience);
 
     if (!example.keys.empty()) {
@@ -93,22 +153,38 @@ TEST_P(PauseInterrupted, RestoresTheTerminalAndTheProgramStillExitsZero)
         ASSERT_EQ(kill(job.find_in_job("pause", patience), example.signo), 0);
     }
 
+    const pty_job::event ended = job.next_event(patience);
+    ASSERT_FALSE(ended.stopped);
+    ASSERT_TRUE(WIFSIGNALED(ended.wait_status)) << "wait status " << ended.wait_status;
+    EXPECT_EQ(WTERMSIG(ended.wait_status), example.signo);
+    EXPECT_EQ(job.read_rest(quiet), "\r\n");
+    expect_terminal_as_before(job);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PauseInterrupted,
+                         ::testing::Values(interruption_case{"Ctrl C", "\x03", SIGINT},
+                                           interruption_case{"Ctrl backslash", "\x1c", SIGQUIT},
+                                           interruption_case{"SIGTERM", "", SIGTERM},
+                                           interruption_case{"SIGHUP", "", SIGHUP}),
+                         name_by_label{});
+
+// The program ignores how its pause ended: an interrupted wait is no failure of the program's.
+TEST(ProgramWhosePauseIsInterrupted, StillExitsZeroAndLeavesTheTerminalAsItWas)
+{
+    pty_job job(demo_at_terminal());
+    job.read_until(pause_prompt, patience);
+
+    job.type("\x03");
+
     expect_ended_with_status_zero(job.next_event(patience));
     // The shell that ran pause may go on to name the signal, on a line of its own.
     EXPECT_EQ(job.read_rest(quiet).substr(0, 2), "\r\n");
     expect_terminal_as_before(job);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, PauseInterrupted,
-                         ::testing::Values(interruption_case{"Ctrl C", "\x03", 0},
-                                           interruption_case{"Ctrl backslash", "\x1c", 0},
-                                           interruption_case{"SIGTERM", "", SIGTERM},
-                                           interruption_case{"SIGHUP", "", SIGHUP}),
-                         name_by_label{});
-
 TEST(PauseStopped, GivesTheTerminalBackAndAfterFgWaitsAgainForAKey)
 {
-    pty_job job(demo_at_terminal());
+    pty_job job(pause_at_terminal());
     job.read_until(pause_prompt, patience);
     const pid_t pause = job.find_in_job("pause", patience);
 
@@ -142,14 +218,15 @@ TEST(PauseRedirected, PromptsOnTheTerminalWhileStandardOutputHoldsOnlyTheProgram
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), expected_output());
 }
 
-// A terminal that goes away while pause ignores SIGHUP (as under nohup) ends the wait: the read
-// reports the hangup instead of a key, and nothing spins.
-TEST(PauseHungUp, EndsTheWaitAndTheProgramExitsZero)
+// Under nohup SIGHUP stays ignored, so a terminal that goes away cannot end pause by the signal:
+// the read learns of it instead, and the wait ends as after a key, since nobody is left to answer.
+TEST(PauseHungUpWithSighupIgnored, KeepsItIgnoredAndEndsTheWaitWithStatusZero)
 {
-    pty_job::options options = demo_at_terminal();
+    pty_job::options options = pause_at_terminal();
     options.ignore_hangup = true;
     pty_job job(options);
     job.read_until(pause_prompt, patience);
+    EXPECT_TRUE(ignores(job.find_in_job("pause", patience), SIGHUP));
 
     job.hang_up();
 

@@ -36,6 +36,19 @@ TEST_P(PauseWithoutTerminal, ReturnsAtOnceAndAddsNothingToTheOutput)
     EXPECT_EQ(WEXITSTATUS(result.wait_status), 0);
 }
 
+TEST_P(PauseWithoutTerminal, OnItsOwnEndsAtOnceWithStatusZeroAndWritesNothing)
+{
+    run_request request{pause_directory() + "/pause", path_with_pause()};
+    request.input = GetParam().input;
+
+    const run_result result = run_program(request);
+
+    ASSERT_TRUE(result.finished) << "still waiting at the time limit";
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(exit_status(result.wait_status), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, PauseWithoutTerminal,
                          ::testing::Values(input_case{"dev null", input_kind::dev_null},
                                            input_case{"closed", input_kind::closed},
