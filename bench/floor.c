@@ -1,6 +1,7 @@
-/* The least a program can do for the same result: the same bytes in the same four writes, then the
- * same call of the command interpreter, with no C++ runtime to load or start. The bytes come from
- * the expected output at build time, one string per write (FLOOR_WRITES, see startup.sh). */
+/* The least a program can do for the same result: the same bytes in the same four writes (those the
+ * program makes when its output is not a terminal, as here), then the same call of the command
+ * interpreter, with no C++ runtime to load or start. The bytes come from the expected output at
+ * build time, one string per write (FLOOR_WRITES, see startup.sh). */
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>

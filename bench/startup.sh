@@ -2,8 +2,8 @@
 # Times the release programs from exec to exit against the least programs that do the same job, and
 # prints two ratios of medians, so that a regression in either program shows on its own line:
 #   - the whole run of ordered-set-demo against the floor, a static C program (floor.c) that writes
-#     the same bytes in the same four writes and makes the same system("pause") call, its pause the
-#     least one (least_pause.c);
+#     the same bytes in the same four writes (output to /dev/null: no terminal's line buffering) and
+#     makes the same system("pause") call, its pause the least one (least_pause.c);
 #   - the project's pause alone against the least pause.
 # Standard input is /dev/null, so both pauses return at once.
 #

@@ -9,6 +9,7 @@ void print_elements(name_set::const_iterator& it, const name_set& names)
     for (it = names.begin(); it != names.end(); ++it) {
         std::cout << *it << "\t";
     }
-    // The only flush of a listing, so that the whole line leaves in one write.
+    // The only flush of a listing: where standard output is not a terminal (which the C library
+    // writes line by line), the whole line leaves in one write.
     std::cout << std::endl;
 }

@@ -26,7 +26,8 @@ TEST(Program, WritesTheExpectedBytesAndExitsZero)
 }
 
 // Headings are not flushed: each listing line and each answer leaves together with the heading
-// before it, in exactly one write.
+// before it, in exactly one write, when standard output is not a terminal. (On a terminal the C
+// library writes each line as it ends.)
 TEST(Program, MakesOneWritePerListingAndPerAnswer)
 {
     run_request request = demo_run();
@@ -51,7 +52,8 @@ TEST(Program, WithoutPauseOnThePathStillWritesEverythingAndExitsZero)
 
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.output, expected_output());
-    EXPECT_NE(result.errors.find("pause: not found"), std::string::npos) << result.errors;
+    // Each shell words it its own way ("pause: not found", "pause: command not found", ...).
+    EXPECT_NE(result.errors.find("pause"), std::string::npos) << result.errors;
     EXPECT_EQ(exit_status(result.wait_status), 0);
 }
 

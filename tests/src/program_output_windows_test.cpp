@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,24 @@ TEST(Program, ReportsAFailedWriteOnStandardErrorWithStatusOne)
     ASSERT_TRUE(result.finished) << "still waiting at the time limit";
     EXPECT_EQ(result.errors, std::string("ordered-set-demo: write error on standard output: ") +
                                  std::strerror(EBADF) + "\r\n");
+    EXPECT_EQ(result.exit_code, 1UL);
+}
+
+// The failure can come at the last write as well: the check must judge the whole output.
+TEST(Program, ReportsAFailedLastWriteWithStatusOne)
+{
+    const windows_run_result result =
+        run_beside_tests(L"ordered-set-demo.exe", 60s, standard_output::pipe_closed_early);
+
+    ASSERT_TRUE(result.finished) << "still waiting at the time limit";
+    const std::vector<std::string> lines = lines_of(crlf_line_ends(expected_output()));
+    ASSERT_EQ(lines.size(), 8U);
+    EXPECT_EQ(result.output, lines[0] + lines[1] + lines[2] + lines[3] + lines[4] + lines[5]);
+    // The C runtime names the pipe's end EPIPE, or EINVAL while the reader's end is still closing.
+    const std::string message = "ordered-set-demo: write error on standard output: ";
+    EXPECT_TRUE(result.errors == message + std::strerror(EPIPE) + "\r\n" ||
+                result.errors == message + std::strerror(EINVAL) + "\r\n")
+        << result.errors;
     EXPECT_EQ(result.exit_code, 1UL);
 }
 

@@ -1,47 +1,106 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "built_programs.hpp"
+#include "expected_output.hpp"
 #include "run_program.hpp"
 #include "test_name.hpp"
 
 namespace {
 
+// Where, in the program's output, the writes start to fail.
+enum class failing_from
+{
+    first_byte,
+    second_write,  // the first listing went out whole
+    last_write_end // all but the last byte went out
+};
+
+std::size_t bytes_that_fit(failing_from where)
+{
+    const std::vector<std::string> lines = lines_of(expected_output());
+    switch (where) {
+    case failing_from::first_byte:
+        return 0;
+    case failing_from::second_write:
+        return lines[0].size() + lines[1].size();
+    case failing_from::last_write_end:
+        return expected_output().size() - 1;
+    }
+    return 0;
+}
+
 struct failure_case
 {
     const char* label;
     output_kind output;
-    int reason; // the errno the failed write reports
+    int reason;                            // the errno the failed write reports
+    std::optional<failing_from> limited{}; // a file-size limit, with SIGXFSZ ignored
 };
 
 class WriteFailure : public ::testing::TestWithParam<failure_case>
 {
 };
 
+// Wherever the output breaks off, the program says so and does not end with success.
 TEST_P(WriteFailure, IsReportedOnStandardErrorWithStatusOne)
 {
     const failure_case& example = GetParam();
     run_request request{demo_program(), path_with_pause()};
     request.output = example.output;
+    request.ignored_signals = {SIGPIPE};
+    if (example.limited) {
+        request.file_size_limit = bytes_that_fit(*example.limited);
+        request.ignored_signals.push_back(SIGXFSZ);
+    }
 
     const run_result result = run_program(request);
 
     ASSERT_TRUE(result.finished);
-    ASSERT_TRUE(WIFEXITED(result.wait_status));
+    ASSERT_TRUE(WIFEXITED(result.wait_status)) << "wait status " << result.wait_status;
     EXPECT_EQ(WEXITSTATUS(result.wait_status), 1);
     EXPECT_EQ(result.errors, std::string("ordered-set-demo: write error on standard output: ") +
                                  std::strerror(example.reason) + "\n");
+    if (example.limited) {
+        EXPECT_EQ(result.output, expected_output().substr(0, bytes_that_fit(*example.limited)))
+            << "what fitted is not the program's output up to there";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, WriteFailure,
-                         ::testing::Values(failure_case{"full device", output_kind::dev_full,
-                                                        ENOSPC},
-                                           failure_case{"closed", output_kind::closed, EBADF}),
-                         name_by_label{});
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, WriteFailure,
+    ::testing::Values(failure_case{"full device", output_kind::dev_full, ENOSPC},
+                      failure_case{"closed", output_kind::closed, EBADF},
+                      failure_case{"reader gone with SIGPIPE ignored", output_kind::widowed_pipe,
+                                   EPIPE},
+                      failure_case{"file size limit at the first byte", output_kind::file, EFBIG,
+                                   failing_from::first_byte},
+                      failure_case{"file size limit at the second write", output_kind::file, EFBIG,
+                                   failing_from::second_write},
+                      failure_case{"file size limit at the last byte", output_kind::file, EFBIG,
+                                   failing_from::last_write_end}),
+    name_by_label{});
+
+// As with any Unix filter: once the reader has gone, SIGPIPE at its default ends the program.
+TEST(WriteFailure, ToAPipeWhoseReaderHasGoneEndsTheProgramBySigpipeAtItsDefault)
+{
+    run_request request{demo_program(), path_with_pause()};
+    request.output = output_kind::widowed_pipe;
+
+    const run_result result = run_program(request);
+
+    ASSERT_TRUE(result.finished);
+    ASSERT_TRUE(WIFSIGNALED(result.wait_status)) << "wait status " << result.wait_status;
+    EXPECT_EQ(WTERMSIG(result.wait_status), SIGPIPE);
+    EXPECT_EQ(result.errors, "");
+}
 
 } // namespace

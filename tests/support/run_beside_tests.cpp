@@ -90,12 +90,21 @@ windows_run_result run_beside_tests(const std::wstring& program, std::chrono::mi
                                     : GENERIC_READ | GENERIC_WRITE;
     scratch_file output(L"out", output_access);
     scratch_file errors(L"err", GENERIC_READ | GENERIC_WRITE);
+    HANDLE pipe_read = nullptr;
+    HANDLE pipe_write = nullptr;
+    if (output_kind == standard_output::pipe_closed_early) {
+        // The smallest buffer: a write waits in the pipe until the test has read it.
+        if (!CreatePipe(&pipe_read, &pipe_write, &inherited, 1)) {
+            fail_with_last_error("CreatePipe");
+        }
+        SetHandleInformation(pipe_read, HANDLE_FLAG_INHERIT, 0);
+    }
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input;
-    startup.hStdOutput = output.handle();
+    startup.hStdOutput = pipe_write != nullptr ? pipe_write : output.handle();
     startup.hStdError = errors.handle();
     PROCESS_INFORMATION process{};
     const BOOL started = CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr,
@@ -107,6 +116,19 @@ windows_run_result run_beside_tests(const std::wstring& program, std::chrono::mi
     CloseHandle(process.hThread);
 
     windows_run_result result;
+    if (pipe_read != nullptr) {
+        CloseHandle(pipe_write);
+        // With a buffer this small, each read takes exactly one write of the program's.
+        for (int reads = 0; reads < 3; ++reads) {
+            char buffer[4096];
+            DWORD count = 0;
+            if (!ReadFile(pipe_read, buffer, sizeof buffer, &count, nullptr)) {
+                break;
+            }
+            result.output.append(buffer, count);
+        }
+        CloseHandle(pipe_read);
+    }
     result.finished =
         WaitForSingleObject(process.hProcess, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0;
     if (!result.finished) {
@@ -115,7 +137,9 @@ windows_run_result run_beside_tests(const std::wstring& program, std::chrono::mi
     }
     GetExitCodeProcess(process.hProcess, &result.exit_code);
     CloseHandle(process.hProcess);
-    result.output = output.contents();
+    if (pipe_read == nullptr) {
+        result.output = output.contents();
+    }
     result.errors = errors.contents();
     return result;
 }

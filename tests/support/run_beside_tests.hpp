@@ -14,8 +14,10 @@ struct windows_run_result
 // Where the started program's standard output goes.
 enum class standard_output
 {
-    writable_file, // read back into windows_run_result::output
-    read_only_file // a handle without write access: every write to it fails
+    writable_file,    // read back into windows_run_result::output
+    read_only_file,   // a handle without write access: every write to it fails
+    pipe_closed_early // a pipe that the test reads three times, then closes: the program's fourth
+                      // and last write finds no reader
 };
 
 // Starts `program`, an executable in the folder of the running test executable, with no arguments,

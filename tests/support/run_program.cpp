@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 #include "argument_vector.hpp"
 #include "child_environment.hpp"
@@ -80,6 +81,64 @@ bool collect(int out_fd, int err_fd, run_result& result,
     return true;
 }
 
+// A program inherits the limits and the ignored signals of the process that starts it. This
+// process takes on those of the request for the time of the start only.
+class inherited_settings
+{
+public:
+    explicit inherited_settings(const run_request& request)
+    {
+        for (const int signo : request.ignored_signals) {
+            struct sigaction ignore = {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            saved_actions_.push_back({signo, {}});
+            sigaction(signo, &ignore, &saved_actions_.back().action);
+        }
+        if (request.file_size_limit) {
+            getrlimit(RLIMIT_FSIZE, &saved_limit_);
+            rlimit limit = saved_limit_;
+            limit.rlim_cur = *request.file_size_limit;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                fail_with_errno("setrlimit");
+            }
+            limited_ = true;
+        }
+    }
+    inherited_settings(const inherited_settings&) = delete;
+    inherited_settings& operator=(const inherited_settings&) = delete;
+    ~inherited_settings()
+    {
+        if (limited_) {
+            setrlimit(RLIMIT_FSIZE, &saved_limit_);
+        }
+        for (const saved_action& saved : saved_actions_) {
+            sigaction(saved.signo, &saved.action, nullptr);
+        }
+    }
+
+private:
+    struct saved_action
+    {
+        int signo;
+        struct sigaction action;
+    };
+    std::vector<saved_action> saved_actions_;
+    rlimit saved_limit_{};
+    bool limited_ = false;
+};
+
+std::string read_from_start(int fd)
+{
+    std::string contents;
+    char buffer[65536];
+    ssize_t count = 0;
+    while ((count = pread(fd, buffer, sizeof buffer, static_cast<off_t>(contents.size()))) > 0) {
+        contents.append(buffer, static_cast<std::size_t>(count));
+    }
+    return contents;
+}
+
 } // namespace
 
 run_result run_program(const run_request& request)
@@ -117,6 +176,22 @@ run_result run_program(const run_request& request)
         posix_spawn_file_actions_adddup2(&actions, output_write.fd, 1);
         break;
     }
+    case output_kind::file: {
+        char name[] = "/tmp/run-program-output-XXXXXX";
+        output_write.fd = mkstemp(name);
+        if (output_write.fd < 0) {
+            fail_with_errno("mkstemp");
+        }
+        unlink(name);
+        fcntl(output_write.fd, F_SETFD, FD_CLOEXEC);
+        posix_spawn_file_actions_adddup2(&actions, output_write.fd, 1);
+        break;
+    }
+    case output_kind::widowed_pipe:
+        make_pipe(output_read, output_write);
+        output_read.reset();
+        posix_spawn_file_actions_adddup2(&actions, output_write.fd, 1);
+        break;
     case output_kind::dev_full:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
         break;
@@ -132,15 +207,39 @@ run_result run_program(const run_request& request)
     child_environment environment(request.path, request.environment);
     argument_vector command(request.program, request.arguments);
 
+    // Whatever this process does with them, SIGPIPE and SIGXFSZ start at their defaults unless the
+    // request ignores them: they decide how a failed write ends.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signo : {SIGPIPE, SIGXFSZ}) {
+        sigaddset(&defaults, signo);
+    }
+    for (const int signo : request.ignored_signals) {
+        sigdelset(&defaults, signo);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
     pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, command.program(), &actions, nullptr, command.argv(), environment.envp());
+    int spawned = 0;
+    {
+        const inherited_settings inherited(request);
+        spawned = posix_spawn(&pid, command.program(), &actions, &attributes, command.argv(),
+                              environment.envp());
+    }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         errno = spawned;
         fail_with_errno("posix_spawn " + request.program);
     }
     input_read.reset();
+    descriptor output_file;
+    if (request.output == output_kind::file) {
+        std::swap(output_file.fd, output_write.fd);
+    }
     output_write.reset();
     errors_write.reset();
 
@@ -151,6 +250,9 @@ run_result run_program(const run_request& request)
         kill(pid, SIGKILL);
     }
     while (waitpid(pid, &result.wait_status, 0) < 0 && errno == EINTR) {
+    }
+    if (output_file.fd >= 0) {
+        result.output = read_from_start(output_file.fd);
     }
     return result;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +20,10 @@ enum class output_kind
 {
     pipe,
     packets, // a SOCK_SEQPACKET socket: every write(2) arrives as one packet of its own
+    file,    // a regular file of the test's own, read back into run_result::output
     dev_full,
     closed,
+    widowed_pipe, // a pipe whose reading end is closed before the program starts
 };
 
 struct run_request
@@ -29,6 +34,8 @@ struct run_request
     std::vector<std::string> environment{}; // "NAME=value", in place of the test's own
     input_kind input = input_kind::dev_null;
     output_kind output = output_kind::pipe;
+    std::optional<rlim_t> file_size_limit{}; // RLIMIT_FSIZE, in bytes
+    std::vector<int> ignored_signals{};      // else SIGPIPE and SIGXFSZ start at their defaults
     std::chrono::seconds limit{20};
 };
 
