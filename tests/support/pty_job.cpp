@@ -21,6 +21,7 @@
 #include "argument_vector.hpp"
 #include "child_environment.hpp"
 #include "fail_with_errno.hpp"
+#include "write_exactly.hpp"
 
 namespace {
 
@@ -28,22 +29,6 @@ namespace {
 constexpr char job_stopped = 'S';
 constexpr char job_ended = 'E';
 constexpr char continue_job = 'C';
-
-void write_exactly(int fd, const void* data, std::size_t size)
-{
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t count = write(fd, bytes, size);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return;
-        }
-        bytes += count;
-        size -= static_cast<std::size_t>(count);
-    }
-}
 
 bool read_exactly(int fd, void* data, std::size_t size)
 {

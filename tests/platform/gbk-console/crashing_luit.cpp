@@ -15,6 +15,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "write_exactly.hpp"
+
 namespace {
 
 [[noreturn]] void crash()
@@ -29,21 +31,6 @@ namespace {
     signal(SIGSEGV, SIG_DFL);
     raise(SIGSEGV);
     _exit(1);
-}
-
-void write_all(const char* bytes, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t count = write(STDOUT_FILENO, bytes, size);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return;
-        }
-        bytes += count;
-        size -= static_cast<std::size_t>(count);
-    }
 }
 
 // Runs `command` with its standard output and error to us, copies both to our standard output,
@@ -76,7 +63,7 @@ bool run_and_copy(char** command)
         }
         const auto size = static_cast<std::size_t>(count);
         line_feed = line_feed || std::memchr(buffer, '\n', size) != nullptr;
-        write_all(buffer, size);
+        write_exactly(STDOUT_FILENO, buffer, size);
     }
     close(ends[0]);
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
