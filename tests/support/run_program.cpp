@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <utility>
 
 #include "argument_vector.hpp"
 #include "child_environment.hpp"
@@ -160,7 +159,7 @@ run_result run_program(const run_request& request)
         break;
     }
 
-    descriptor output_read, output_write;
+    descriptor output_read, output_write, output_file;
     switch (request.output) {
     case output_kind::pipe:
         make_pipe(output_read, output_write);
@@ -178,13 +177,13 @@ run_result run_program(const run_request& request)
     }
     case output_kind::file: {
         char name[] = "/tmp/run-program-output-XXXXXX";
-        output_write.fd = mkstemp(name);
-        if (output_write.fd < 0) {
+        output_file.fd = mkstemp(name);
+        if (output_file.fd < 0) {
             fail_with_errno("mkstemp");
         }
         unlink(name);
-        fcntl(output_write.fd, F_SETFD, FD_CLOEXEC);
-        posix_spawn_file_actions_adddup2(&actions, output_write.fd, 1);
+        fcntl(output_file.fd, F_SETFD, FD_CLOEXEC);
+        posix_spawn_file_actions_adddup2(&actions, output_file.fd, 1);
         break;
     }
     case output_kind::widowed_pipe:
@@ -236,10 +235,6 @@ run_result run_program(const run_request& request)
         fail_with_errno("posix_spawn " + request.program);
     }
     input_read.reset();
-    descriptor output_file;
-    if (request.output == output_kind::file) {
-        std::swap(output_file.fd, output_write.fd);
-    }
     output_write.reset();
     errors_write.reset();
 
