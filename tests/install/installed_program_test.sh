@@ -12,9 +12,6 @@ for program in ordered-set-demo pause; do
     [[ -x $prefix/bin/$program ]] || { echo "not installed: bin/$program" >&2; exit 1; }
 done
 
-status=0
-PATH=$prefix/bin "$prefix/bin/ordered-set-demo" </dev/null >"$prefix/out" 2>"$prefix/err" || status=$?
-[[ $status -eq 0 ]] || { echo "exit status $status" >&2; exit 1; }
-cmp "$prefix/out" "$expected"
-[[ ! -s $prefix/err ]] || { echo "unexpected standard error:" >&2; cat "$prefix/err" >&2; exit 1; }
+bash "$(dirname "${BASH_SOURCE[0]}")/../support/expect_program_bytes.sh" "$expected" \
+    env PATH="$prefix/bin" "$prefix/bin/ordered-set-demo"
 echo "installed program ran with its pause found through PATH"
