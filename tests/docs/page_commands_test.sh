@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Usage: page_commands_test.sh SOURCE_DIR PAGE
+# Holds a page of docs/ to its promise that every byte and every order it shows is printed by a
+# command on it. The page's command blocks (```sh) run in order, each in a bash of its own with -e
+# and pipefail, from the top of a fresh copy of the sources, without a terminal (standard input
+# /dev/null) and in the C locale, so that no command leans on the reader's locale. Each must end
+# with 0 and print, on standard output and standard error together, exactly the output block
+# (```text) that follows it with only blank lines between, or nothing when none follows.
+# A comment on the line right before a command block changes that:
+#   <!-- doc test: output not compared: WHY -->   it runs and must end with 0, whatever it prints
+#   <!-- doc test: not run: WHY -->               it is left out, with the output block after it
+# Any other fenced block, or an output block that follows no command, fails the test: what the page
+# shows must come from a command.
+set -euo pipefail
+
+source_dir=$1
+page=$2
+[[ -f $source_dir/$page ]] || { echo "no page $page in $source_dir" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Stands for a fresh clone: the sources without their builds, a git repository of their own, so
+# that a page may change files and put them back with git.
+copy=$work/clone
+mkdir "$copy"
+tar -C "$source_dir" --exclude=./build --exclude=./out --exclude=./.git -cf - . | tar -C "$copy" -xf -
+git -C "$copy" init -q
+git -C "$copy" add -A
+git -C "$copy" -c user.name="doc test" -c user.email=doc-test@localhost.invalid commit -qm sources
+
+# Cut the page into its fenced blocks: kinds[i] is sh or text, first_lines[i] where it starts,
+# notes[i] the comment before it, after_blank_only[i] whether only blank lines separate it from the
+# block before, and $work/block-i its content.
+kinds=() first_lines=() notes=() after_blank_only=()
+failures=0
+line_number=0 previous_line='' in_block=false blank_only=false
+while IFS= read -r line || [[ -n $line ]]; do
+    line_number=$((line_number + 1))
+    if $in_block; then
+        if [[ $line == '```' ]]; then
+            in_block=false
+            blank_only=true
+        else
+            printf '%s\n' "$line" >>"$work/block-$((${#kinds[@]} - 1))"
+        fi
+    elif [[ $line == '```'* ]]; then
+        kind=${line#'```'}
+        if [[ $kind != sh && $kind != text ]]; then
+            echo "$page:$line_number: a fenced block of kind '$kind'; only sh and text blocks may show commands and what they print" >&2
+            failures=$((failures + 1))
+            kind=other
+        fi
+        index=${#kinds[@]}
+        kinds+=("$kind")
+        first_lines+=("$line_number")
+        note=''
+        if [[ $previous_line =~ ^'<!-- doc test: '(.*)' -->'$ ]]; then
+            note=${BASH_REMATCH[1]}
+        fi
+        notes+=("$note")
+        after_blank_only+=("$blank_only")
+        : >"$work/block-$index"
+        in_block=true
+    elif [[ -n ${line//[[:space:]]/} ]]; then
+        blank_only=false
+    fi
+    previous_line=$line
+done <"$source_dir/$page"
+if $in_block; then
+    echo "$page: the block that starts on line ${first_lines[-1]} never ends" >&2
+    exit 1
+fi
+
+commands_run=0
+for ((i = 0; i < ${#kinds[@]}; i++)); do
+    [[ ${kinds[i]} == sh ]] || continue
+    where="$page:${first_lines[i]}"
+    has_output=false
+    if ((i + 1 < ${#kinds[@]})) && [[ ${kinds[i + 1]} == text && ${after_blank_only[i + 1]} == true ]]; then
+        has_output=true
+        kinds[i + 1]=shown # taken: it belongs to this command
+    fi
+    note=${notes[i]}
+    case $note in
+    'not run: '*)
+        echo "$where: not run (${note#not run: })"
+        continue
+        ;;
+    'output not compared: '* | '') ;;
+    *)
+        echo "$where: an unknown doc test comment: $note" >&2
+        failures=$((failures + 1))
+        continue
+        ;;
+    esac
+    commands_run=$((commands_run + 1))
+    status=0
+    (cd "$copy" && env -u LANG -u LANGUAGE LC_ALL=C bash -eo pipefail "$work/block-$i") \
+        </dev/null >"$work/printed" 2>&1 || status=$?
+    if ((status != 0)); then
+        echo "$where: the command block ended with status $status, having printed:" >&2
+        cat -v "$work/printed" >&2
+        failures=$((failures + 1))
+        continue
+    fi
+    if [[ $note == 'output not compared: '* ]]; then
+        echo "$where: ran, its output not compared (${note#output not compared: })"
+        continue
+    fi
+    if $has_output; then
+        expected=$work/block-$((i + 1))
+    else
+        expected=/dev/null
+    fi
+    if ! diff -u --label "shown on the page after line ${first_lines[i]}" --label "printed" \
+        "$expected" "$work/printed" >"$work/difference"; then
+        echo "$where: the command block prints other than what the page shows:" >&2
+        cat -v "$work/difference" >&2
+        failures=$((failures + 1))
+        continue
+    fi
+    echo "$where: prints what the page shows"
+done
+
+for ((i = 0; i < ${#kinds[@]}; i++)); do
+    if [[ ${kinds[i]} == text ]]; then
+        echo "$page:${first_lines[i]}: an output block that follows no command block" >&2
+        failures=$((failures + 1))
+    fi
+done
+if ((commands_run == 0)); then
+    echo "$page: no command block ran" >&2
+    failures=$((failures + 1))
+fi
+if ((failures > 0)); then
+    echo "$page: $failures failure(s)" >&2
+    exit 1
+fi
+echo "$page: every command block that ran printed what the page shows"
