@@ -99,7 +99,7 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
         </dev/null >"$work/printed" 2>&1 || status=$?
     if ((status != 0)); then
         echo "$where: the command block ended with status $status, having printed:" >&2
-        cat -v "$work/printed" >&2
+        cat "$work/printed" >&2
         failures=$((failures + 1))
         continue
     fi
@@ -115,7 +115,7 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
     if ! diff -u --label "shown on the page after line ${first_lines[i]}" --label "printed" \
         "$expected" "$work/printed" >"$work/difference"; then
         echo "$where: the command block prints other than what the page shows:" >&2
-        cat -v "$work/difference" >&2
+        cat "$work/difference" >&2
         failures=$((failures + 1))
         continue
     fi
