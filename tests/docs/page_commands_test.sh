@@ -3,7 +3,8 @@
 # Holds a page of docs/ to its promise that every byte and every order it shows is printed by a
 # command on it. The page's command blocks (```sh) run in order, each in a bash of its own with -e
 # and pipefail, from the top of a fresh copy of the sources, without a terminal (standard input
-# /dev/null) and in the C locale, so that no command leans on the reader's locale. Each must end
+# /dev/null), in the locale C.UTF-8 of the page's reader: there the shell reads bytes that are not
+# UTF-8 otherwise than in the C locale, and a command must work where it is typed. Each must end
 # with 0 and print, on standard output and standard error together, exactly the output block
 # (```text) that follows it with only blank lines between, or nothing when none follows.
 # A comment on the line right before a command block changes that:
@@ -23,7 +24,8 @@ trap 'rm -rf "$work"' EXIT
 # that a page may change files and put them back with git.
 copy=$work/clone
 mkdir "$copy"
-tar -C "$source_dir" --exclude=./build --exclude=./out --exclude=./.git -cf - . | tar -C "$copy" -xf -
+tar -C "$source_dir" --exclude=./build --exclude=./out --exclude=./.git -cf - . |
+    tar -C "$copy" -xf -
 git -C "$copy" init -q
 git -C "$copy" add -A
 git -C "$copy" -c user.name="doc test" -c user.email=doc-test@localhost.invalid commit -qm sources
@@ -46,7 +48,8 @@ while IFS= read -r line || [[ -n $line ]]; do
     elif [[ $line == '```'* ]]; then
         kind=${line#'```'}
         if [[ $kind != sh && $kind != text ]]; then
-            echo "$page:$line_number: a fenced block of kind '$kind'; only sh and text blocks may show commands and what they print" >&2
+            echo "$page:$line_number: a fenced block of kind '$kind'; only sh and text blocks" \
+                "may show commands and what they print" >&2
             failures=$((failures + 1))
             kind=other
         fi
@@ -76,9 +79,10 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
     [[ ${kinds[i]} == sh ]] || continue
     where="$page:${first_lines[i]}"
     has_output=false
-    if ((i + 1 < ${#kinds[@]})) && [[ ${kinds[i + 1]} == text && ${after_blank_only[i + 1]} == true ]]; then
+    next=$((i + 1))
+    if ((next < ${#kinds[@]})) && [[ ${kinds[next]} == text ]] && ${after_blank_only[next]}; then
         has_output=true
-        kinds[i + 1]=shown # taken: it belongs to this command
+        kinds[next]=shown # taken: it belongs to this command
     fi
     note=${notes[i]}
     case $note in
@@ -95,7 +99,7 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
     esac
     commands_run=$((commands_run + 1))
     status=0
-    (cd "$copy" && env -u LANG -u LANGUAGE LC_ALL=C bash -eo pipefail "$work/block-$i") \
+    (cd "$copy" && env -u LANGUAGE LANG=C.UTF-8 LC_ALL=C.UTF-8 bash -eo pipefail "$work/block-$i") \
         </dev/null >"$work/printed" 2>&1 || status=$?
     if ((status != 0)); then
         echo "$where: the command block ended with status $status, having printed:" >&2
@@ -108,7 +112,7 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
         continue
     fi
     if $has_output; then
-        expected=$work/block-$((i + 1))
+        expected=$work/block-$next
     else
         expected=/dev/null
     fi
