@@ -28,7 +28,8 @@ tar -C "$source_dir" --exclude=./build --exclude=./out --exclude=./.git -cf - . 
     tar -C "$copy" -xf -
 git -C "$copy" init -q
 git -C "$copy" add -A
-git -C "$copy" -c user.name="doc test" -c user.email=doc-test@localhost.invalid commit -qm sources
+git -C "$copy" -c user.name="doc test" -c user.email=doc-test@localhost.invalid \
+    -c commit.gpgsign=false commit -qm sources
 
 # Cut the page into its fenced blocks: kinds[i] is sh or text, first_lines[i] where it starts,
 # notes[i] the comment before it, after_blank_only[i] whether only blank lines separate it from the
