@@ -36,14 +36,18 @@ mv "$tree" "$work/moved"
 "${wine[@]}" wineboot --init >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1; }
 
 LC_ALL=C sed 's/$/\r/' "$expected" >"$work/expected-crlf"
+# Usage: expect_eight_lines FOLDER COMMAND [ARG...], the command run in that folder of the tree.
 expect_eight_lines() {
-    local status=0
-    (cd "$work/moved/bin" && "${wine[@]}" "$@") </dev/null >"$work/out" 2>"$work/err" || status=$?
+    local folder=$1 status=0
+    shift
+    (cd "$work/moved/$folder" && "${wine[@]}" "$@") </dev/null >"$work/out" 2>"$work/err" ||
+        status=$?
     [[ $status -eq 0 ]] || fail "$*: exit status $status" "$(cat "$work/err")"
     [[ ! -s $work/err ]] || fail "$*: unexpected standard error:" "$(cat "$work/err")"
     head -c "$(wc -c <"$work/expected-crlf")" "$work/out" | cmp - "$work/expected-crlf" ||
         fail "$*: the output does not begin with the program's eight lines:" "$(cat -v "$work/out")"
     echo "$*: the eight lines, status 0, nothing on standard error"
 }
-expect_eight_lines ordered-set-demo.exe
-expect_eight_lines cmd /c run-as-gbk-console.cmd ordered-set-demo.exe
+expect_eight_lines bin ordered-set-demo.exe
+# As the README says, from the top of the tree.
+expect_eight_lines . cmd /c 'bin\run-as-gbk-console.cmd' 'bin\ordered-set-demo.exe'
