@@ -9,10 +9,13 @@
 #include "terminal_expectations.hpp"
 #include "test_name.hpp"
 
+// COMMAND_UNDER_TEST is the command a user types: the build tree's command/ordered-set-demo, which
+// the run command runs, or bin/ordered-set-demo of the archive, unpacked and moved.
+
 namespace {
 
-// The system's folders alone, as the person who unpacked the archive has them: no folder of the
-// build, so the command must find the program and its pause in the tree.
+// The tests' own PATH, which holds no folder of the build: the command must find the program and
+// its pause from where it lies. The luit found there is the one the tests run with.
 std::string system_path()
 {
     const char* path = std::getenv("PATH");
@@ -26,15 +29,15 @@ struct terminal_case
     bool converted; // the terminal shows UTF-8 text instead of the program's own bytes
 };
 
-class UnpackedCommandAtATerminal : public ::testing::TestWithParam<terminal_case>
+class CommandAtATerminal : public ::testing::TestWithParam<terminal_case>
 {
 };
 
-TEST_P(UnpackedCommandAtATerminal, ShowsTheLinesWaitsForAKeyAndEndsWithZero)
+TEST_P(CommandAtATerminal, ShowsTheLinesWaitsForAKeyAndEndsWithZero)
 {
     const terminal_case& example = GetParam();
     pty_job::options options;
-    options.program = UNPACKED_COMMAND;
+    options.program = COMMAND_UNDER_TEST;
     options.path = system_path();
     options.environment = {"LC_ALL=" + std::string(example.locale)};
     options.settings = distinctive_settings();
@@ -52,7 +55,7 @@ TEST_P(UnpackedCommandAtATerminal, ShowsTheLinesWaitsForAKeyAndEndsWithZero)
     expect_terminal_as_before(job);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, UnpackedCommandAtATerminal,
+INSTANTIATE_TEST_SUITE_P(Locales, CommandAtATerminal,
                          ::testing::Values(terminal_case{"UTF-8", "C.UTF-8", true},
                                            terminal_case{"GBK", "zh_CN.GBK", false}),
                          name_by_label{});
