@@ -34,6 +34,15 @@ for command in "$moved/bin/ordered-set-demo" "$work/links/absolute" "$work/links
     bash "$expect_program_bytes" "$expected" env PATH="$system_path" "$command"
 done
 
+# The status is the program's, a failure too: output that cannot be written ends it with 1.
+status=0
+env PATH="$system_path" "$moved/bin/ordered-set-demo" </dev/null >/dev/full 2>"$work/err" || status=$?
+if [[ $status -ne 1 || $(<"$work/err") != *'ordered-set-demo: write error on standard output: '* ]]; then
+    echo "output to /dev/full: status $status (expected 1), standard error:" >&2
+    cat "$work/err" >&2
+    exit 1
+fi
+
 # A tree that lost its programs, and one that lies where PATH cannot reach: a clear word on
 # standard error and a failing status, not a run without its pause.
 expect_refusal() {

@@ -9,7 +9,7 @@ set -euo pipefail
 
 archive=$1 work=$2 expected=$3
 expect_program_bytes=$(dirname "${BASH_SOURCE[0]}")/../support/expect_program_bytes.sh
-fail() { echo "$*" >&2; exit 1; }
+fail() { printf '%s\n' "$@" >&2; exit 1; }
 
 rm -rf "$work"
 mkdir -p "$work/downloads"

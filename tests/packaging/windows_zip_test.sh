@@ -12,7 +12,7 @@ zip=$1 work=$2 expected=$3 cmake=$4 objdump=$5
 shift 5
 wine=("$@")
 here=$(dirname "${BASH_SOURCE[0]}")
-fail() { echo "$*" >&2; exit 1; }
+fail() { printf '%s\n' "$@" >&2; exit 1; }
 
 rm -rf "$work"
 mkdir -p "$work/downloads"
