@@ -1,17 +1,66 @@
 #!/usr/bin/env bash
-# Installs into a scratch prefix, then runs the installed program with nothing but that prefix's
-# bin folder on PATH: its pause must be found there, so the run says nothing on standard error.
+# Usage: installed_program_test.sh CMAKE BUILD_DIR EXPECTED
+# Installs into a scratch prefix, moves the tree elsewhere, and runs bin/ordered-set-demo without a
+# terminal, as typed and through links to it, with nothing of the build's on PATH: the command must
+# find the program and its pause from where it lies, and write exactly the program's bytes.
 set -euo pipefail
 
 cmake=$1 build_dir=$2 expected=$3
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+expect_program_bytes=$(dirname "${BASH_SOURCE[0]}")/../support/expect_program_bytes.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Folder names that a shell would split or expand if the command let it.
+installed=$work/'installed $(false) `false`; *'
+moved=$work/"moved 'x' \"y\""
 
-"$cmake" --install "$build_dir" --prefix "$prefix" >/dev/null
-for program in ordered-set-demo pause; do
-    [[ -x $prefix/bin/$program ]] || { echo "not installed: bin/$program" >&2; exit 1; }
+"$cmake" --install "$build_dir" --prefix "$installed" >/dev/null
+[[ -x $installed/bin/ordered-set-demo ]] || { echo "not installed: bin/ordered-set-demo" >&2; exit 1; }
+if [[ $(ls -A "$installed/bin") != ordered-set-demo ]]; then
+    echo "bin/ holds more than the command, which would land on the user's PATH:" >&2
+    ls -A "$installed/bin" >&2
+    exit 1
+fi
+mv "$installed" "$moved"
+
+mkdir "$work/links"
+ln -s "$moved/bin/ordered-set-demo" "$work/links/absolute"
+ln -s "../moved 'x' \"y\"/bin/ordered-set-demo" "$work/links/relative"
+ln -s absolute "$work/links/link to a link"
+
+system_path=/usr/bin:/bin
+for command in "$moved/bin/ordered-set-demo" "$work/links/absolute" "$work/links/relative" \
+    "$work/links/link to a link"; do
+    echo "-- ${command#"$work/"}"
+    bash "$expect_program_bytes" "$expected" env PATH="$system_path" "$command"
 done
 
-bash "$(dirname "${BASH_SOURCE[0]}")/../support/expect_program_bytes.sh" "$expected" \
-    env PATH="$prefix/bin" "$prefix/bin/ordered-set-demo"
-echo "installed program ran with its pause found through PATH"
+# The status is the program's, a failure too: output that cannot be written ends it with 1.
+status=0
+env PATH="$system_path" "$moved/bin/ordered-set-demo" </dev/null >/dev/full 2>"$work/err" || status=$?
+if [[ $status -ne 1 || $(<"$work/err") != *'ordered-set-demo: write error on standard output: '* ]]; then
+    echo "output to /dev/full: status $status (expected 1), standard error:" >&2
+    cat "$work/err" >&2
+    exit 1
+fi
+
+# A tree that lost its programs, and one that lies where PATH cannot reach: a clear word on
+# standard error and a failing status, not a run without its pause.
+expect_refusal() {
+    local command=$1 status=$2 message=$3 actual=0
+    env PATH="$system_path" "$command" </dev/null >"$work/out" 2>"$work/err" || actual=$?
+    if [[ $actual -ne $status || -s $work/out || $(<"$work/err") != "$message" ]]; then
+        echo "$command: status $actual (expected $status), output $(wc -c <"$work/out") bytes," \
+            "standard error:" >&2
+        cat "$work/err" >&2
+        echo "expected: $message" >&2
+        exit 1
+    fi
+}
+colon=$work/a:b
+mv "$moved" "$colon"
+expect_refusal "$colon/bin/ordered-set-demo" 126 \
+    "ordered-set-demo: the folder $colon/libexec/ordered-set-demo has a colon in its name, which PATH cannot hold; move the tree to a folder without one"
+rm "$colon/libexec/ordered-set-demo/ordered-set-demo"
+expect_refusal "$colon/bin/ordered-set-demo" 127 \
+    "ordered-set-demo: the program is missing from $colon/bin/../libexec/ordered-set-demo"
+echo "the installed command ran moved, through links, with its pause found beside the program"

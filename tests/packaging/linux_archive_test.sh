@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Usage: linux_archive_test.sh ARCHIVE WORK EXPECTED
+# Unpacks the .tar.gz into an empty folder, as a user who downloaded it would, and checks what it
+# holds: one folder named as the archive, the command alone in bin/, a README, and programs that
+# are either fully static or scripts for /bin/sh. Then moves the tree to WORK/moved, where the
+# tests at a terminal find it, and runs bin/ordered-set-demo without a terminal, as typed and
+# through a link, with nothing but the system's folders on PATH.
+set -euo pipefail
+
+archive=$1 work=$2 expected=$3
+expect_program_bytes=$(dirname "${BASH_SOURCE[0]}")/../support/expect_program_bytes.sh
+fail() { printf '%s\n' "$@" >&2; exit 1; }
+
+rm -rf "$work"
+mkdir -p "$work/downloads"
+tar -xzf "$archive" -C "$work/downloads"
+
+top=$(basename "$archive" .tar.gz)
+[[ $(ls -A "$work/downloads") == "$top" ]] ||
+    fail "the archive does not unpack into one folder named $top:" "$(ls -A "$work/downloads")"
+tree=$work/downloads/$top
+contents=$(cd "$tree" && find . -mindepth 1 \( -type d -printf '%p/\n' -o -printf '%p\n' \) |
+    LC_ALL=C sort)
+wanted='./README.txt
+./bin/
+./bin/ordered-set-demo
+./libexec/
+./libexec/ordered-set-demo/
+./libexec/ordered-set-demo/ordered-set-demo
+./libexec/ordered-set-demo/pause
+./libexec/ordered-set-demo/run-as-gbk-console'
+[[ $contents == "$wanted" ]] || fail "the archive holds:" "$contents" "instead of:" "$wanted"
+
+for file in "$tree"/bin/* "$tree"/libexec/ordered-set-demo/*; do
+    [[ -x $file ]] || fail "$file is not executable"
+    if [[ $(head -c 4 "$file") == $'\x7fELF' ]]; then
+        linkage=$(ldd "$file" 2>&1 || true) # ldd fails on the programs it has nothing to say about
+        [[ $linkage == *'not a dynamic executable'* ]] || fail "$file loads shared libraries:" "$linkage"
+    elif [[ $(head -n 1 "$file") != '#!/bin/sh' ]]; then
+        fail "$file is neither a static program nor a script for /bin/sh"
+    fi
+done
+grep -q luit "$tree/README.txt" || fail "the README does not say that a UTF-8 terminal needs luit"
+
+mv "$tree" "$work/moved"
+mkdir "$work/links"
+ln -s "$work/moved/bin/ordered-set-demo" "$work/links/ordered-set-demo"
+for command in "$work/moved/bin/ordered-set-demo" "$work/links/ordered-set-demo"; do
+    echo "-- ${command#"$work/"}"
+    bash "$expect_program_bytes" "$expected" env PATH=/usr/bin:/bin "$command"
+done

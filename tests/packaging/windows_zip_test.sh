@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Usage: windows_zip_test.sh ZIP WORK EXPECTED CMAKE OBJDUMP WINE [ARG...]
+# Unpacks the .zip into an empty folder, as a user who downloaded it would, and checks what it
+# holds: one folder named as the zip, with a README and, in bin/, the .exe, which imports only
+# Windows' own DLLs, and run-as-gbk-console.cmd. Then moves the tree and runs the .exe under Wine
+# without a console, alone and through the .cmd: status 0, nothing on standard error, and the
+# program's eight lines first, with the carriage returns of the C runtime's text mode. What the
+# command interpreter's pause writes after them is its own affair.
+set -euo pipefail
+
+zip=$1 work=$2 expected=$3 cmake=$4 objdump=$5
+shift 5
+wine=("$@")
+here=$(dirname "${BASH_SOURCE[0]}")
+fail() { printf '%s\n' "$@" >&2; exit 1; }
+
+rm -rf "$work"
+mkdir -p "$work/downloads"
+(cd "$work/downloads" && "$cmake" -E tar xf "$zip")
+
+top=$(basename "$zip" .zip)
+[[ $(ls -A "$work/downloads") == "$top" ]] ||
+    fail "the zip does not unpack into one folder named $top:" "$(ls -A "$work/downloads")"
+tree=$work/downloads/$top
+contents=$(cd "$tree" && find . -mindepth 1 \( -type d -printf '%p/\n' -o -printf '%p\n' \) |
+    LC_ALL=C sort)
+wanted='./README.txt
+./bin/
+./bin/ordered-set-demo.exe
+./bin/run-as-gbk-console.cmd'
+[[ $contents == "$wanted" ]] || fail "the zip holds:" "$contents" "instead of:" "$wanted"
+bash "$here/../windows/imports_only_system_dlls_test.sh" "$objdump" "$tree/bin/ordered-set-demo.exe"
+
+mv "$tree" "$work/moved"
+# Wine makes its prefix on its first start, and says a lot while it does.
+"${wine[@]}" wineboot --init >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1; }
+
+LC_ALL=C sed 's/$/\r/' "$expected" >"$work/expected-crlf"
+# Usage: expect_eight_lines FOLDER COMMAND [ARG...], the command run in that folder of the tree.
+expect_eight_lines() {
+    local folder=$1 status=0
+    shift
+    (cd "$work/moved/$folder" && "${wine[@]}" "$@") </dev/null >"$work/out" 2>"$work/err" ||
+        status=$?
+    [[ $status -eq 0 ]] || fail "$*: exit status $status" "$(cat "$work/err")"
+    [[ ! -s $work/err ]] || fail "$*: unexpected standard error:" "$(cat "$work/err")"
+    head -c "$(wc -c <"$work/expected-crlf")" "$work/out" | cmp - "$work/expected-crlf" ||
+        fail "$*: the output does not begin with the program's eight lines:" "$(cat -v "$work/out")"
+    echo "$*: the eight lines, status 0, nothing on standard error"
+}
+expect_eight_lines bin ordered-set-demo.exe
+# As the README says, from the top of the tree.
+expect_eight_lines . cmd /c 'bin\run-as-gbk-console.cmd' 'bin\ordered-set-demo.exe'
