@@ -102,19 +102,82 @@ INSTANTIATE_TEST_SUITE_P(Locales, AtATerminal,
                                            terminal_case{"GB18030", "zh_CN.GB18030", false}),
                          name_by_label{});
 
+struct interruption_case
+{
+    const char* label;
+    const char* key;
+};
+
+class AtAUtf8TerminalInterrupted : public ::testing::TestWithParam<interruption_case>
+{
+};
+
 // Through luit the keyboard's signals reach every process on luit's terminal, the launcher's own
-// included; the program's status must still come back.
-TEST(AtAUtf8Terminal, CtrlCEndsTheWaitAndTheProgramsStatusStillComesBack)
+// shell included; the program's status must still come back.
+TEST_P(AtAUtf8TerminalInterrupted, EndsTheWaitAndTheProgramsStatusStillComesBack)
 {
     pty_job job(launcher_at_terminal("C.UTF-8"));
     job.read_until(pause_prompt, patience);
 
-    job.type("\x03");
+    job.type(GetParam().key);
 
     expect_ended_with_status_zero(job.next_event(patience));
     EXPECT_EQ(job.read_rest(quiet).substr(0, 2), "\r\n");
     expect_terminal_as_before(job);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, AtAUtf8TerminalInterrupted,
+                         ::testing::Values(interruption_case{"Ctrl C", "\x03"},
+                                           interruption_case{"Ctrl backslash", "\x1c"}),
+                         name_by_label{});
+
+struct suspension_case
+{
+    const char* label;
+    const char* locale;
+    // Without luit the run is a job of this terminal's, and Ctrl-Z stops all of it: the program,
+    // its shell and pause. Under luit it runs on luit's own terminal, where no shell does job
+    // control: Ctrl-Z stops nothing there, and pause asks again.
+    bool stops;
+};
+
+class AtATerminalSuspended : public ::testing::TestWithParam<suspension_case>
+{
+};
+
+// pause gives the terminal back while the shell may already have taken it; a fault there shows in
+// only some of the rounds, so the test plays many.
+TEST_P(AtATerminalSuspended, CtrlZAndFgLeaveTheWholeRunWaitingForAKeyEveryTime)
+{
+    const suspension_case& example = GetParam();
+    pty_job job(launcher_at_terminal(example.locale));
+    job.read_until(pause_prompt, patience);
+    // Under luit, pause is in a session of its own, out of the test's sight.
+    const pid_t pause = example.stops ? job.find_in_job("pause", patience) : -1;
+
+    for (int round = 1; round <= 32; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        job.type("\x1a"); // Ctrl-Z
+        std::string shown;
+        if (example.stops) {
+            ASSERT_TRUE(job.next_event(patience).stopped);
+            job.await_stopped(pause, patience);
+            EXPECT_TRUE(same_settings(job.settings(), job.initial_settings()))
+                << "stopped in key mode";
+            shown = job.read_rest(quiet);
+            job.resume();
+        }
+        shown += job.read_until(pause_prompt, patience);
+        ASSERT_EQ(shown, "\r\n" + std::string(pause_prompt));
+    }
+
+    press_key_and_expect_a_clean_end(job);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, AtATerminalSuspended,
+                         ::testing::Values(suspension_case{"GBK", "zh_CN.GBK", true},
+                                           suspension_case{"UTF 8 through luit", "C.UTF-8", false}),
+                         name_by_label{});
 
 pty_job::options launcher_with_crashing_luit(const std::string& moment)
 {
