@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -262,6 +263,27 @@ TEST(WithoutATerminal, PassesTheProgramsBytesThroughUntouched)
     EXPECT_EQ(result.output, expected_output());
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(exit_status(result.wait_status), 0);
+}
+
+// CI runs the launcher's tests once with each luit, and says in ORDERED_SET_DEMO_LUIT_VERSION which
+// one a run must find first on PATH: a run that quietly finds the other proves nothing new.
+TEST(TheLuitOnPath, IsTheOneThisRunNames)
+{
+    const char* named = std::getenv("ORDERED_SET_DEMO_LUIT_VERSION");
+    if (named == nullptr) {
+        GTEST_SKIP() << "no luit named in ORDERED_SET_DEMO_LUIT_VERSION";
+    }
+    run_request request{"/bin/sh", path_with_pause()};
+    request.arguments = {"-c", "luit -V 2>&1"};
+
+    const run_result result = run_program(request);
+
+    ASSERT_TRUE(result.finished);
+    // "luit - 1.1.1", or "luit - 2.0-20221028": the name as called, then the version.
+    const std::string first_line = result.output.substr(0, result.output.find('\n'));
+    const std::size_t dash = first_line.rfind(" - ");
+    ASSERT_NE(dash, std::string::npos) << result.output;
+    EXPECT_EQ(first_line.substr(dash + 3), named);
 }
 
 // luit itself always ends with status 0; the launcher must not turn a failure into success.
