@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_output.hpp"
 #include "gbk.hpp"
 #include "print_elements.hpp"
 #include "test_name.hpp"
@@ -24,7 +25,9 @@ struct order_case
 };
 
 // char is signed on the machines we build for, so a byte of 0x80 or more compared as char would
-// sort before ASCII; these cases fail unless the set compares bytes as unsigned values.
+// sort before ASCII. The cases that put such a byte and an ASCII one at the same place ("high byte
+// after ASCII", "trail bytes either side of 0x80", "duplicates held once") fail unless the set
+// compares bytes as unsigned values; the others pin the order among high bytes and of prefixes.
 class NameSetOrder : public ::testing::TestWithParam<order_case>
 {
 };
@@ -46,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\xB3\xC2\xD3\xEE", "\xB9\xF9\xB1\xF3", "\xC2\xED\xBF\xA5", "\xCB\xEF\xBD\xDC",
                     "\xD1\xEE\xC3\xF4"}},
         order_case{"trail byte decides", {"\xB9\xF9", "\xB9\xA1"}, {"\xB9\xA1", "\xB9\xF9"}},
+        // GBK's trail bytes run from 0x40 up, past 0x80.
+        order_case{
+            "trail bytes either side of 0x80", {"\x81\x80", "\x81\x7E"}, {"\x81\x7E", "\x81\x80"}},
         order_case{"proper prefix first", {"Anna", "An", "Ann"}, {"An", "Ann", "Anna"}},
         order_case{"prefix of high bytes first",
                    {"\xB9\xF9\xB1\xF3", "\xB9\xF9"},
@@ -56,18 +62,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Anna", "Otto", "\xB9\xF9\xB1\xF3"}}),
     name_by_label{});
 
-// The bytes the program stores are those that code page 936 gives these names, checked against an
-// independent encoder.
+// The bytes the program stores are those that code page 936 gives these names, by an independent
+// encoder: the program lists them in its output, which must equal the expected output byte for byte
+// (program_output_test), and there they are, in name2's listing.
 TEST(ChineseNames, AreStoredAsTheirCodePage936Bytes)
 {
-    const std::vector<std::pair<std::string, std::string>> names = {
-        {utf8(u8"杨敏"), "\xD1\xEE\xC3\xF4"}, {utf8(u8"孙杰"), "\xCB\xEF\xBD\xDC"},
-        {utf8(u8"郭斌"), "\xB9\xF9\xB1\xF3"}, {utf8(u8"马骏"), "\xC2\xED\xBF\xA5"},
-        {utf8(u8"陈宇"), "\xB3\xC2\xD3\xEE"},
-    };
-    for (const auto& [text, bytes] : names) {
-        EXPECT_EQ(gbk_from_utf8(text), bytes) << text;
+    std::string encoded;
+    for (const std::string& name :
+         {utf8(u8"陈宇"), utf8(u8"郭斌"), utf8(u8"马骏"), utf8(u8"孙杰"), utf8(u8"杨敏")}) {
+        encoded += gbk_from_utf8(name) + "\t";
     }
+    const std::vector<std::string> lines = lines_of(expected_output());
+    ASSERT_GE(lines.size(), 4U);
+    EXPECT_EQ(lines[3], encoded + "\n") << "name2's listing";
 }
 
 struct bound_case

@@ -1,3 +1,5 @@
+#include <windows.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -13,16 +15,29 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Whether the tests run under Wine, whose ntdll has an export of its own that Windows' lacks.
+bool under_wine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 // The C runtime writes standard output in text mode, so each line feed leaves as carriage return
-// and line feed. The pause is the command interpreter's own: it reads the null device and returns
-// at once, and what it writes after the program's lines is its own affair.
-TEST(Program, WritesTheExpectedLinesWithCrlfAndExitsZeroWithoutWaiting)
+// and line feed. The pause is the command interpreter's own: it reads the null device, returns at
+// once, and leaves its prompt on standard output after the program's lines. Wine's cmd writes it
+// in these very bytes, with no line end; Windows' cmd writes it in its own words and language.
+TEST(Program, WritesTheExpectedLinesWithCrlfThenCmdsPromptAndExitsZeroWithoutWaiting)
 {
     const windows_run_result result = run_beside_tests(L"ordered-set-demo.exe", 60s);
 
     ASSERT_TRUE(result.finished) << "still waiting at the time limit";
     const std::string expected = crlf_line_ends(expected_output());
-    EXPECT_EQ(result.output.substr(0, expected.size()), expected);
+    if (under_wine()) {
+        EXPECT_EQ(result.output, expected + "Press any key to continue... ");
+    } else {
+        EXPECT_EQ(result.output.substr(0, expected.size()), expected);
+        EXPECT_GT(result.output.size(), expected.size()) << "no prompt from cmd's pause";
+    }
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.exit_code, 0UL);
 }

@@ -11,7 +11,9 @@
 
 #include "built_programs.hpp"
 #include "expected_output.hpp"
+#include "pty_job.hpp"
 #include "run_program.hpp"
+#include "terminal_expectations.hpp"
 #include "test_name.hpp"
 
 namespace {
@@ -101,6 +103,29 @@ TEST(WriteFailure, ToAPipeWhoseReaderHasGoneEndsTheProgramBySigpipeAtItsDefault)
     ASSERT_TRUE(WIFSIGNALED(result.wait_status)) << "wait status " << result.wait_status;
     EXPECT_EQ(WTERMSIG(result.wait_status), SIGPIPE);
     EXPECT_EQ(result.errors, "");
+}
+
+// The message is for the person at the console: it must be there to read while the pause holds the
+// console open, not only after the key has closed it.
+TEST(WriteFailureAtATerminal, IsOnScreenBeforeThePauseWaitsAndTheStatusIsStillOne)
+{
+    pty_job::options options;
+    options.program = demo_program();
+    options.path = path_with_pause();
+    options.settings = distinctive_settings();
+    options.stdout_file = "/dev/full";
+    pty_job job(options);
+
+    EXPECT_EQ(job.read_until(pause_prompt, patience),
+              std::string("ordered-set-demo: write error on standard output: ") +
+                  std::strerror(ENOSPC) + "\r\n" + std::string(pause_prompt));
+
+    job.type("x");
+    const pty_job::event ended = job.next_event(patience);
+    ASSERT_FALSE(ended.stopped);
+    EXPECT_EQ(exit_status(ended.wait_status), 1);
+    EXPECT_EQ(job.read_rest(quiet), "\r\n");
+    expect_terminal_as_before(job);
 }
 
 } // namespace

@@ -39,7 +39,8 @@ public:
     pty_job& operator=(const pty_job&) = delete;
     ~pty_job();
 
-    // Everything shown on the terminal up to and including `marker`. Throws if it does not show up.
+    // Everything shown on the terminal up to and including `marker`. Throws if it does not show up
+    // in time, or the job stops or ends before it does.
     std::string read_until(std::string_view marker, std::chrono::milliseconds limit);
     // Everything shown until nothing more has come for `quiet`.
     std::string read_rest(std::chrono::milliseconds quiet);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -102,19 +103,82 @@ INSTANTIATE_TEST_SUITE_P(Locales, AtATerminal,
                                            terminal_case{"GB18030", "zh_CN.GB18030", false}),
                          name_by_label{});
 
+struct interruption_case
+{
+    const char* label;
+    const char* key;
+};
+
+class AtAUtf8TerminalInterrupted : public ::testing::TestWithParam<interruption_case>
+{
+};
+
 // Through luit the keyboard's signals reach every process on luit's terminal, the launcher's own
-// included; the program's status must still come back.
-TEST(AtAUtf8Terminal, CtrlCEndsTheWaitAndTheProgramsStatusStillComesBack)
+// shell included; the program's status must still come back.
+TEST_P(AtAUtf8TerminalInterrupted, EndsTheWaitAndTheProgramsStatusStillComesBack)
 {
     pty_job job(launcher_at_terminal("C.UTF-8"));
     job.read_until(pause_prompt, patience);
 
-    job.type("\x03");
+    job.type(GetParam().key);
 
     expect_ended_with_status_zero(job.next_event(patience));
     EXPECT_EQ(job.read_rest(quiet).substr(0, 2), "\r\n");
     expect_terminal_as_before(job);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, AtAUtf8TerminalInterrupted,
+                         ::testing::Values(interruption_case{"Ctrl C", "\x03"},
+                                           interruption_case{"Ctrl backslash", "\x1c"}),
+                         name_by_label{});
+
+struct suspension_case
+{
+    const char* label;
+    const char* locale;
+    // Without luit the run is a job of this terminal's, and Ctrl-Z stops all of it: the program,
+    // its shell and pause. Under luit it runs on luit's own terminal, where no shell does job
+    // control: Ctrl-Z stops nothing there, and pause asks again.
+    bool stops;
+};
+
+class AtATerminalSuspended : public ::testing::TestWithParam<suspension_case>
+{
+};
+
+// pause gives the terminal back while the shell may already have taken it; a fault there shows in
+// only some of the rounds, so the test plays many.
+TEST_P(AtATerminalSuspended, CtrlZAndFgLeaveTheWholeRunWaitingForAKeyEveryTime)
+{
+    const suspension_case& example = GetParam();
+    pty_job job(launcher_at_terminal(example.locale));
+    job.read_until(pause_prompt, patience);
+    // Under luit, pause is in a session of its own, out of the test's sight.
+    const pid_t pause = example.stops ? job.find_in_job("pause", patience) : -1;
+
+    for (int round = 1; round <= 32; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        job.type("\x1a"); // Ctrl-Z
+        std::string shown;
+        if (example.stops) {
+            ASSERT_TRUE(job.next_event(patience).stopped);
+            job.await_stopped(pause, patience);
+            EXPECT_TRUE(same_settings(job.settings(), job.initial_settings()))
+                << "stopped in key mode";
+            shown = job.read_rest(quiet);
+            job.resume();
+        }
+        shown += job.read_until(pause_prompt, patience);
+        ASSERT_EQ(shown, "\r\n" + std::string(pause_prompt));
+    }
+
+    press_key_and_expect_a_clean_end(job);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, AtATerminalSuspended,
+                         ::testing::Values(suspension_case{"GBK", "zh_CN.GBK", true},
+                                           suspension_case{"UTF 8 through luit", "C.UTF-8", false}),
+                         name_by_label{});
 
 pty_job::options launcher_with_crashing_luit(const std::string& moment)
 {
@@ -199,6 +263,27 @@ TEST(WithoutATerminal, PassesTheProgramsBytesThroughUntouched)
     EXPECT_EQ(result.output, expected_output());
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(exit_status(result.wait_status), 0);
+}
+
+// CI runs the launcher's tests once with each luit, and says in ORDERED_SET_DEMO_LUIT_VERSION which
+// one a run must find first on PATH: a run that quietly finds the other proves nothing new.
+TEST(TheLuitOnPath, IsTheOneThisRunNames)
+{
+    const char* named = std::getenv("ORDERED_SET_DEMO_LUIT_VERSION");
+    if (named == nullptr) {
+        GTEST_SKIP() << "no luit named in ORDERED_SET_DEMO_LUIT_VERSION";
+    }
+    run_request request{"/bin/sh", path_with_pause()};
+    request.arguments = {"-c", "luit -V 2>&1"};
+
+    const run_result result = run_program(request);
+
+    ASSERT_TRUE(result.finished);
+    // "luit - 1.1.1", or "luit - 2.0-20221028": the name as called, then the version.
+    const std::string first_line = result.output.substr(0, result.output.find('\n'));
+    const std::size_t dash = first_line.rfind(" - ");
+    ASSERT_NE(dash, std::string::npos) << result.output;
+    EXPECT_EQ(first_line.substr(dash + 3), named);
 }
 
 // luit itself always ends with status 0; the launcher must not turn a failure into success.

@@ -1,0 +1,83 @@
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <gtest/gtest.h>
+
+#include "expected_output.hpp"
+#include "fail_with_errno.hpp"
+#include "gbk.hpp"
+#include "pty_job.hpp"
+#include "run_program.hpp"
+#include "terminal_expectations.hpp"
+
+namespace {
+
+// A first build of the program and its pause, on a machine shared with other builds.
+constexpr std::chrono::minutes build_patience{5};
+
+// A build tree of the test's own, gone again once the test ends.
+class fresh_build_tree
+{
+public:
+    fresh_build_tree() : name_(testing::TempDir() + "run-target-XXXXXX")
+    {
+        if (mkdtemp(name_.data()) == nullptr) {
+            fail_with_errno("mkdtemp");
+        }
+    }
+    fresh_build_tree(const fresh_build_tree&) = delete;
+    fresh_build_tree& operator=(const fresh_build_tree&) = delete;
+    ~fresh_build_tree()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(name_, ignored);
+    }
+
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+// The README's run command on a fresh clone: the release preset's tree with nothing built yet, then
+// the run target alone, at a UTF-8 terminal. It must build pause before it runs the program, and
+// run the program on the terminal, where pause waits and luit shows the Chinese lines. The PATH is
+// the tests' own, which holds no pause but one this build makes.
+TEST(RunTarget, OnAFreshTreeBuildsPauseAndRunsTheProgramAtTheTerminal)
+{
+    const char* path = std::getenv("PATH");
+    const fresh_build_tree tree;
+    run_request configure{CMAKE_COMMAND, path != nullptr ? path : "/usr/bin:/bin"};
+    configure.arguments = {"-S", PROJECT_SOURCE_DIR, "-B", tree.name(), "--preset", "release"};
+    configure.limit = build_patience;
+    const run_result configured = run_program(configure);
+    ASSERT_TRUE(configured.finished);
+    ASSERT_EQ(exit_status(configured.wait_status), 0) << configured.output << configured.errors;
+
+    pty_job::options options;
+    options.program = CMAKE_COMMAND;
+    options.arguments = {"--build", tree.name(), "--target", "run"};
+    options.path = configure.path;
+    options.environment = {"LC_ALL=C.UTF-8"};
+    options.settings = distinctive_settings();
+    pty_job job(options);
+
+    const std::string shown = job.read_until(pause_prompt, build_patience);
+    const std::string expected =
+        utf8_from_gbk(expected_output_on_terminal()) + std::string(pause_prompt);
+    ASSERT_GE(shown.size(), expected.size()) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - expected.size()), expected)
+        << "the build's own lines come first, then the program's, and nothing between";
+
+    job.type("x");
+    expect_ended_with_status_zero(job.next_event(patience));
+    EXPECT_EQ(job.read_rest(quiet), "\r\n");
+    expect_terminal_as_before(job);
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+# Usage: cmake -D BUILD_TREE=DIR -P warnings_are_errors_test.cmake
+# Builds the deliberately warning target of BUILD_TREE. It must fail on the warning exactly when
+# the test preset says that warnings are errors (ORDERED_SET_DEMO_WARNINGS_ARE_ERRORS, ON or OFF).
+# The word comes from the test preset, not from the configure cache, so that a configure preset
+# that loses CMAKE_COMPILE_WARNING_AS_ERROR fails here.
+if(NOT DEFINED ENV{ORDERED_SET_DEMO_WARNINGS_ARE_ERRORS})
+    message(FATAL_ERROR "ORDERED_SET_DEMO_WARNINGS_ARE_ERRORS is not set: run the tests through a "
+                        "test preset (ctest --preset dev), which says whether warnings are errors.")
+endif()
+set(errors_expected "$ENV{ORDERED_SET_DEMO_WARNINGS_ARE_ERRORS}")
+
+execute_process(
+    COMMAND ${CMAKE_COMMAND} --build ${BUILD_TREE} --target deliberate_warning
+    RESULT_VARIABLE status
+    OUTPUT_VARIABLE output
+    ERROR_VARIABLE output)
+
+if(status EQUAL 0)
+    if(errors_expected)
+        message(FATAL_ERROR "the deliberate warning did not stop the build, though the test "
+                            "preset says that warnings are errors:\n${output}")
+    endif()
+elseif(NOT output MATCHES "deliberately_unused")
+    message(FATAL_ERROR "the build failed, and not on the deliberate warning:\n${output}")
+elseif(NOT errors_expected)
+    message(FATAL_ERROR "the deliberate warning stopped the build, though the test preset says "
+                        "that warnings are not errors:\n${output}")
+endif()
+message(STATUS "warnings are errors: ${errors_expected}; the build did as that says")
