@@ -1,12 +1,29 @@
 #include "expected_output.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+namespace {
+
+// The path is baked in as UTF-8 (the sources are compiled as UTF-8), and a folder on it may have
+// Chinese in its name. Opened as a plain narrow path, Windows' C runtimes would read it in the
+// system's ANSI code page and miss the file; as a UTF-8 path it opens on every system.
+std::filesystem::path expected_output_path()
+{
+#if defined(__cpp_char8_t)
+    return std::filesystem::path(reinterpret_cast<const char8_t*>(EXPECTED_OUTPUT_FILE));
+#else
+    return std::filesystem::u8path(EXPECTED_OUTPUT_FILE);
+#endif
+}
+
+} // namespace
+
 std::string expected_output()
 {
-    std::ifstream file(EXPECTED_OUTPUT_FILE, std::ios::binary);
+    std::ifstream file(expected_output_path(), std::ios::binary);
     if (!file) {
         throw std::runtime_error("cannot open " EXPECTED_OUTPUT_FILE);
     }

@@ -1,0 +1,239 @@
+// The Windows launcher, run by Wine's cmd in a console on a pseudo-terminal of its own. Built for
+// the machine that runs Wine, not for Windows: only a Unix program can be the terminal's other end.
+// Wine's words are English under LANG=C.UTF-8, and its console then starts in code page 437.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "expected_output.hpp"
+#include "fail_with_errno.hpp"
+#include "pty_job.hpp"
+#include "test_name.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Wine starts slowly, more so on a busy machine.
+constexpr auto wine_patience = 90s;
+// What cmd's pause says under Wine in English.
+const std::string wine_pause_prompt = "Press any key to continue...";
+
+std::string from_environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        throw std::runtime_error(std::string(name) + " is not set; the build sets it for ctest");
+    }
+    return value;
+}
+
+// Wine's drive Z: is the root of the Unix file system.
+std::string windows_path(const std::string& unix_path)
+{
+    std::string path = "Z:" + unix_path;
+    for (char& c : path) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return path;
+}
+
+std::string folder_of(const std::string& file)
+{
+    return file.substr(0, file.rfind('/'));
+}
+
+// A folder of this test program's own, with a batch file that ends with status 5, removed at the
+// end. (A batch file named exit-... would be cmd's exit.)
+class own_folder
+{
+public:
+    own_folder()
+    {
+        std::string name = testing::TempDir() + "run-as-gbk-console-cmd-XXXXXX";
+        if (mkdtemp(name.data()) == nullptr) {
+            fail_with_errno("mkdtemp");
+        }
+        path_ = name;
+        std::ofstream(path_ + "/five.cmd", std::ios::binary) << "@exit /b 5\r\n";
+    }
+    own_folder(const own_folder&) = delete;
+    own_folder& operator=(const own_folder&) = delete;
+    ~own_folder() { std::filesystem::remove_all(path_); }
+
+    static const std::string& path()
+    {
+        static const own_folder folder;
+        return folder.path_;
+    }
+
+private:
+    std::string path_;
+};
+
+// `cmd /c LINE` under Wine in a console on a fresh pseudo-terminal. The launcher and the program
+// are found through Windows' PATH, so LINE needs no quoted paths.
+pty_job::options cmd_in_console(const std::string& line)
+{
+    const std::string launcher = from_environment("GBK_CONSOLE_LAUNCHER_CMD");
+    const std::string program = from_environment("DEMO_PROGRAM_EXE");
+    pty_job::options job;
+    job.program = from_environment("WINE64");
+    job.arguments = {"cmd", "/c", line};
+    job.path = from_environment("PATH");
+    job.environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                       "WINEPATH=" + windows_path(folder_of(launcher)) + ";" +
+                           windows_path(folder_of(program)) + ";" +
+                           windows_path(own_folder::path())};
+    job.settings = distinctive_settings();
+    return job;
+}
+
+// The console draws text in pieces, each in escape sequences of its own, and draws a space as a
+// move of the cursor: read back into the words a person sees.
+std::string as_seen(const std::string& screen)
+{
+    static const std::regex cursor_forward("\x1b\\[([0-9]*)C");
+    static const std::regex other_sequence("\x1b\\[[0-9;?]*[A-Za-z]");
+    std::string seen;
+    std::smatch move;
+    std::string rest = screen;
+    while (std::regex_search(rest, move, cursor_forward)) {
+        seen += move.prefix();
+        seen.append(move[1].length() == 0 ? 1 : std::stoul(move[1]), ' ');
+        rest = move.suffix();
+    }
+    return std::regex_replace(seen + rest, other_sequence, "");
+}
+
+// Reads the screen until `words` are seen on it, and returns all seen so far.
+std::string read_until_seen(pty_job& job, const std::string& words)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wine_patience;
+    std::string screen;
+    while (as_seen(screen).find(words) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw std::runtime_error("waited in vain for \"" + words + "\"; the screen showed: \"" +
+                                     as_seen(screen) + "\"");
+        }
+        screen += job.read_rest(200ms);
+    }
+    return as_seen(screen);
+}
+
+int exit_status(const pty_job::event& ended)
+{
+    EXPECT_FALSE(ended.stopped);
+    EXPECT_TRUE(WIFEXITED(ended.wait_status)) << "wait status " << ended.wait_status;
+    return WEXITSTATUS(ended.wait_status);
+}
+
+TEST(RunAsGbkConsoleCmd, CommandSeesCodePage936AndTheConsoleGetsItsPageBack)
+{
+    pty_job job(cmd_in_console("chcp & run-as-gbk-console.cmd chcp & chcp"));
+
+    read_until_seen(job, "Active code page: 437");
+    read_until_seen(job, "Active code page: 936");
+    read_until_seen(job, "Active code page: 437");
+    EXPECT_EQ(exit_status(job.next_event(wine_patience)), 0);
+}
+
+TEST(RunAsGbkConsoleCmd, ProgramsPauseWaitsForAKeyAndTheConsoleGetsItsPageBack)
+{
+    pty_job job(cmd_in_console("run-as-gbk-console.cmd ordered-set-demo.exe & chcp"));
+
+    const std::string before_prompt = read_until_seen(job, wine_pause_prompt);
+    EXPECT_NE(before_prompt.find("name1"), std::string::npos) << before_prompt;
+    EXPECT_NE(before_prompt.find("name2"), std::string::npos) << before_prompt;
+    // A pause that did not wait would let chcp speak without a key.
+    const std::string before_key = before_prompt + as_seen(job.read_rest(2s));
+    EXPECT_EQ(before_key.find("code page"), std::string::npos) << before_key;
+
+    job.type("x");
+    read_until_seen(job, "Active code page: 437");
+    EXPECT_EQ(exit_status(job.next_event(wine_patience)), 0);
+    EXPECT_EQ(job.unread_input(), 0) << "the key was left for the shell";
+}
+
+struct status_case
+{
+    const char* label;
+    const char* line;
+    int status;
+};
+
+class StatusOfTheCommand : public ::testing::TestWithParam<status_case>
+{
+};
+
+// The command's status, whatever it is, and the page from before afterwards, also after a failure.
+TEST_P(StatusOfTheCommand, ComesThroughAndThePageComesBack)
+{
+    {
+        pty_job job(cmd_in_console(std::string("run-as-gbk-console.cmd ") + GetParam().line));
+        EXPECT_EQ(exit_status(job.next_event(wine_patience)), GetParam().status);
+    }
+    pty_job job(
+        cmd_in_console(std::string("run-as-gbk-console.cmd ") + GetParam().line + " & chcp"));
+    read_until_seen(job, "Active code page: 437");
+    EXPECT_EQ(exit_status(job.next_event(wine_patience)), 0);
+}
+
+const status_case status_cases[] = {
+    {"Success", "cmd /c exit 0", 0},
+    {"Three", "cmd /c exit 3", 3},
+    // A batch file ends in the launcher, not in place of it.
+    {"BatchFile", "five.cmd", 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, StatusOfTheCommand, ::testing::ValuesIn(status_cases),
+                         name_by_label());
+
+// The program's output fails: it says so on the console, its pause still waits, and its status 1
+// is the launcher's.
+TEST(RunAsGbkConsoleCmd, StatusOneWhenTheProgramsOutputFails)
+{
+    pty_job::options options = cmd_in_console("run-as-gbk-console.cmd ordered-set-demo.exe");
+    options.stdout_file = "/dev/full";
+    pty_job job(options);
+
+    read_until_seen(job, "ordered-set-demo: write error on standard output");
+    job.type("x");
+    EXPECT_EQ(exit_status(job.next_event(wine_patience)), 1);
+}
+
+// Redirected, the output holds the program's bytes as it wrote them (text mode: CRLF line ends),
+// then the one line of cmd's pause prompt, and nothing of the launcher's.
+TEST(RunAsGbkConsoleCmd, RedirectedOutputHoldsTheProgramsBytesUntouched)
+{
+    const std::string output_file = own_folder::path() + "/redirected.out";
+    pty_job::options options = cmd_in_console("run-as-gbk-console.cmd ordered-set-demo.exe");
+    options.stdout_file = output_file;
+    options.typed_ahead = "x"; // for the pause, whose prompt goes to the file, not the screen
+    pty_job job(options);
+    EXPECT_EQ(exit_status(job.next_event(wine_patience)), 0);
+
+    std::ifstream file(output_file, std::ios::binary);
+    const std::string output{std::istreambuf_iterator<char>(file),
+                             std::istreambuf_iterator<char>()};
+    const std::string expected = crlf_line_ends(expected_output());
+    ASSERT_EQ(output.substr(0, expected.size()), expected);
+    const std::string after = output.substr(expected.size());
+    EXPECT_EQ(after.rfind(wine_pause_prompt, 0), 0U) << after;
+    EXPECT_EQ(after.find_first_of("\r\n"), std::string::npos) << after;
+}
+
+} // namespace
