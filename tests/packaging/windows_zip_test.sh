@@ -29,7 +29,8 @@ wanted='./README.txt
 ./bin/ordered-set-demo.exe
 ./bin/run-as-gbk-console.cmd'
 [[ $contents == "$wanted" ]] || fail "the zip holds:" "$contents" "instead of:" "$wanted"
-bash "$here/../windows/imports_only_system_dlls_test.sh" "$objdump" "$tree/bin/ordered-set-demo.exe"
+"$cmake" -D PROGRAM="$tree/bin/ordered-set-demo.exe" -D TOOL=objdump -D TOOL_COMMAND="$objdump" \
+    -P "$here/../windows/imports_only_system_dlls.cmake"
 
 mv "$tree" "$work/moved"
 # Wine makes its prefix on its first start, and says a lot while it does.
