@@ -1,13 +1,15 @@
-# Usage: cmake -D BUILD_TREE=DIR -P warnings_are_errors_test.cmake
+# Usage: cmake -D BUILD_TREE=DIR -D CACHED_WARNINGS_ARE_ERRORS=ON|OFF -P warnings_are_errors_test.cmake
 # Builds the deliberately warning target of BUILD_TREE. It must fail on the warning exactly when
 # the test preset says that warnings are errors (ORDERED_SET_DEMO_WARNINGS_ARE_ERRORS, ON or OFF).
 # The word comes from the test preset, not from the configure cache, so that a configure preset
 # that loses CMAKE_COMPILE_WARNING_AS_ERROR fails here.
-if(NOT DEFINED ENV{ORDERED_SET_DEMO_WARNINGS_ARE_ERRORS})
-    message(FATAL_ERROR "ORDERED_SET_DEMO_WARNINGS_ARE_ERRORS is not set: run the tests through a "
-                        "test preset (ctest --preset dev), which says whether warnings are errors.")
+# A run without a test preset (plain ctest on a tree of one's own) holds the build to its own
+# setting, CACHED_WARNINGS_ARE_ERRORS.
+if(DEFINED ENV{ORDERED_SET_DEMO_WARNINGS_ARE_ERRORS})
+    set(errors_expected "$ENV{ORDERED_SET_DEMO_WARNINGS_ARE_ERRORS}")
+else()
+    set(errors_expected "${CACHED_WARNINGS_ARE_ERRORS}")
 endif()
-set(errors_expected "$ENV{ORDERED_SET_DEMO_WARNINGS_ARE_ERRORS}")
 
 execute_process(
     COMMAND ${CMAKE_COMMAND} --build ${BUILD_TREE} --target deliberate_warning
