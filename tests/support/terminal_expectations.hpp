@@ -18,6 +18,14 @@ constexpr std::chrono::seconds patience{20};
 // How long the terminal must stay silent before all it shows counts as read.
 constexpr std::chrono::milliseconds quiet{300};
 
+// A terminal that a test runs a command on, named by its locale.
+struct terminal_case
+{
+    const char* label;
+    const char* locale;
+    bool converted; // the terminal shows UTF-8 text instead of the program's own bytes
+};
+
 inline void expect_ended_with_status_zero(const pty_job::event& ended)
 {
     ASSERT_FALSE(ended.stopped);

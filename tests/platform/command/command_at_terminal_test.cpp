@@ -22,13 +22,6 @@ std::string system_path()
     return path != nullptr && *path != '\0' ? path : "/usr/bin:/bin";
 }
 
-struct terminal_case
-{
-    const char* label;
-    const char* locale;
-    bool converted; // the terminal shows UTF-8 text instead of the program's own bytes
-};
-
 class CommandAtATerminal : public ::testing::TestWithParam<terminal_case>
 {
 };

@@ -70,13 +70,6 @@ void press_key_and_expect_a_clean_end(pty_job& job)
     expect_terminal_as_before(job);
 }
 
-struct terminal_case
-{
-    const char* label;
-    const char* locale;
-    bool converted; // the terminal shows UTF-8 text instead of the program's own bytes
-};
-
 class AtATerminal : public ::testing::TestWithParam<terminal_case>
 {
 };
