@@ -1,6 +1,7 @@
 #pragma once
 
-// Blocks until the terminal on `fd`, in key mode, delivers a byte, and consumes that one byte; the
-// rest of a key that sends several (an arrow key, a multi-byte character, a paste) is left for
-// leave_key_mode() to drop. Returns as well once no key can come any more: the terminal hung up.
+// Blocks until the terminal on `fd`, in key mode, delivers a byte, and consumes it with whatever
+// else of the same key comes within a moment (the rest of an arrow key that luit passes on in two
+// pieces); what is still queued then (the rest of a paste) is left for leave_key_mode() to drop.
+// Returns as well once no key can come any more: the terminal hung up.
 void read_key(int fd);

@@ -96,6 +96,23 @@ INSTANTIATE_TEST_SUITE_P(Locales, AtATerminal,
                                            terminal_case{"GB18030", "zh_CN.GB18030", false}),
                          name_by_label{});
 
+// Through luit, a key of several bytes can reach pause in pieces: an arrow key's ESC first, its
+// "[A" a moment later. pause must take the whole key as the answer, or the terminal, echoing again,
+// shows the rest. The pieces part in only some runs, so the test plays many.
+TEST(AtAUtf8Terminal, AnArrowKeyEndsTheWaitWithoutATrace)
+{
+    for (int round = 1; round <= 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        pty_job job(launcher_at_terminal("C.UTF-8"));
+        job.read_until(pause_prompt, patience);
+        job.type("\x1b[A"); // the up arrow
+
+        expect_ended_with_status_zero(job.next_event(patience));
+        ASSERT_EQ(job.read_rest(quiet), "\r\n") << "a piece of the key was echoed";
+        expect_terminal_as_before(job);
+    }
+}
+
 struct interruption_case
 {
     const char* label;

@@ -1,12 +1,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,28 @@ INSTANTIATE_TEST_SUITE_P(Keys, PauseKey,
                                            key_case{"GBK character", "\xB9\xF9"},
                                            key_case{"paste", std::string(300, 'p')}),
                          name_by_label{});
+
+// A key can reach pause in pieces, as it does through luit: an arrow key's ESC, and its "[A" a few
+// milliseconds after pause has read the ESC. What comes a moment later is still the same press:
+// neither echoed nor left for the shell to read.
+TEST(PauseKeyInPieces, TheRestOfTheKeyThatComesAMomentLaterIsPartOfIt)
+{
+    pty_job job(pause_at_terminal());
+    job.read_until(pause_prompt, patience);
+
+    job.type("\x1b");
+    const auto limit = std::chrono::steady_clock::now() + patience;
+    while (job.unread_input() > 0) { // until pause has read the first piece
+        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "pause never read the key";
+        std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    job.type("[A");
+
+    expect_ended_with_status_zero(job.next_event(patience));
+    EXPECT_EQ(job.read_rest(quiet), "\r\n") << "the rest of the key was echoed";
+    expect_terminal_as_before(job);
+}
 
 TEST(PauseTypedAhead, AKeyTypedBeforeThePromptDoesNotAnswerIt)
 {
