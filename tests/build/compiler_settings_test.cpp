@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -87,5 +88,18 @@ TEST(CompilerSettings, TheStandardLibraryIsLibcxxAsTheCacheAsks)
 #endif
 }
 #endif
+
+// The sanitize build's test preset names the sanitizers that the build claims
+// (ORDERED_SET_DEMO_SANITIZERS); the others name none. A configure preset that loses one from its
+// flags fails here, where the tests above, which follow the cache, would simply say less.
+TEST(CompilerSettings, TheSanitizersAreTheOnesTheTestPresetNames)
+{
+    const char* named = std::getenv("ORDERED_SET_DEMO_SANITIZERS");
+    const std::string names = named != nullptr ? named : "";
+    EXPECT_EQ(names.find("address") != std::string::npos, ASKED_ADDRESS_SANITIZER == 1)
+        << "named: \"" << names << "\"";
+    EXPECT_EQ(names.find("undefined") != std::string::npos, ASKED_UNDEFINED_SANITIZER == 1)
+        << "named: \"" << names << "\"";
+}
 
 } // namespace

@@ -27,7 +27,12 @@ ln -s "$moved/bin/ordered-set-demo" "$work/links/absolute"
 ln -s "../moved 'x' \"y\"/bin/ordered-set-demo" "$work/links/relative"
 ln -s absolute "$work/links/link to a link"
 
-system_path=/usr/bin:/bin
+# A pause of the user's own, first on PATH, must not answer for the program's: the command puts
+# its own folder in front. This one would say so on standard error and fail.
+mkdir "$work/decoy"
+printf '#!/bin/sh\necho "the user'"'"'s own pause ran" >&2\nexit 3\n' >"$work/decoy/pause"
+chmod +x "$work/decoy/pause"
+system_path=$work/decoy:/usr/bin:/bin
 for command in "$moved/bin/ordered-set-demo" "$work/links/absolute" "$work/links/relative" \
     "$work/links/link to a link"; do
     echo "-- ${command#"$work/"}"
