@@ -261,6 +261,21 @@ TEST(AtATerminalRedirected, PassesTheBytesToTheFileUntouched)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), expected_output());
 }
 
+// Standard input from elsewhere (a script's </dev/null) leaves no key to read and no terminal to
+// hand to luit: the program runs directly, its bytes untouched on the screen, and nothing waits.
+TEST(AtATerminalWithInputFromElsewhere, RunsTheProgramDirectlyWithoutWaiting)
+{
+    pty_job::options options = launcher_at_terminal("C.UTF-8");
+    options.arguments = {"-c", "exec \"$0\" \"$1\" </dev/null", gbk_console_launcher(),
+                         demo_program()};
+    options.program = "/bin/sh";
+    pty_job job(options);
+
+    expect_ended_with_status_zero(job.next_event(patience));
+    EXPECT_EQ(job.read_rest(quiet), expected_output_on_terminal());
+    expect_terminal_as_before(job);
+}
+
 TEST(WithoutATerminal, PassesTheProgramsBytesThroughUntouched)
 {
     run_request request{gbk_console_launcher(), path_with_pause()};
