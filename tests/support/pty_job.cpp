@@ -47,29 +47,16 @@ bool read_exactly(int fd, void* data, std::size_t size)
     return true;
 }
 
-bool wait_readable(int fd, std::chrono::milliseconds limit)
+// Whether `fd` has something to read before `limit`. Given `events` as well, false as soon as the
+// job stops or ends with nothing left on `fd`: what a job wrote before it ended is on the terminal
+// before the news.
+bool wait_readable(int fd, std::chrono::milliseconds limit, int events = -1)
 {
-    pollfd entry{fd, POLLIN, 0};
-    for (;;) {
-        const int ready = poll(&entry, 1, static_cast<int>(limit.count()));
-        if (ready >= 0) {
-            return ready > 0;
-        }
-        if (errno != EINTR) {
-            fail_with_errno("poll");
-        }
-    }
-}
-
-// Whether `fd` has something to read before `limit`, or false as soon as the job stops or ends
-// with nothing left there: what a job wrote before it ended is on the terminal before the news.
-bool wait_readable_or_event(int fd, int events, std::chrono::milliseconds limit)
-{
-    pollfd entries[] = {{fd, POLLIN, 0}, {events, POLLIN, 0}};
+    pollfd entries[] = {{fd, POLLIN, 0}, {events, POLLIN, 0}}; // poll passes over a negative fd
     for (;;) {
         const int ready = poll(entries, 2, static_cast<int>(limit.count()));
         if (ready >= 0) {
-            return (entries[0].revents & POLLIN) != 0;
+            return events < 0 ? ready > 0 : (entries[0].revents & POLLIN) != 0;
         }
         if (errno != EINTR) {
             fail_with_errno("poll");
@@ -228,7 +215,7 @@ std::string pty_job::read_until(std::string_view marker, std::chrono::millisecon
     while (shown.find(marker) == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !wait_readable_or_event(master_, events_, left)) {
+        if (left.count() <= 0 || !wait_readable(master_, left, events_)) {
             throw std::runtime_error("waited in vain for \"" + std::string(marker) +
                                      "\"; the terminal showed: \"" + shown + "\"");
         }
