@@ -9,27 +9,17 @@ set -euo pipefail
 
 archive=$1 work=$2 expected=$3
 expect_program_bytes=$(dirname "${BASH_SOURCE[0]}")/../support/expect_program_bytes.sh
-fail() { printf '%s\n' "$@" >&2; exit 1; }
+# shellcheck source=tests/packaging/unpack_as_a_user.sh
+. "$(dirname "${BASH_SOURCE[0]}")/unpack_as_a_user.sh"
 
-rm -rf "$work"
-mkdir -p "$work/downloads"
-tar -xzf "$archive" -C "$work/downloads"
-
-top=$(basename "$archive" .tar.gz)
-[[ $(ls -A "$work/downloads") == "$top" ]] ||
-    fail "the archive does not unpack into one folder named $top:" "$(ls -A "$work/downloads")"
-tree=$work/downloads/$top
-contents=$(cd "$tree" && find . -mindepth 1 \( -type d -printf '%p/\n' -o -printf '%p\n' \) |
-    LC_ALL=C sort)
-wanted='./README.txt
+unpack_as_a_user "$archive" "$work" './README.txt
 ./bin/
 ./bin/ordered-set-demo
 ./libexec/
 ./libexec/ordered-set-demo/
 ./libexec/ordered-set-demo/ordered-set-demo
 ./libexec/ordered-set-demo/pause
-./libexec/ordered-set-demo/run-as-gbk-console'
-[[ $contents == "$wanted" ]] || fail "the archive holds:" "$contents" "instead of:" "$wanted"
+./libexec/ordered-set-demo/run-as-gbk-console' tar -xzf "$archive"
 
 for file in "$tree"/bin/* "$tree"/libexec/ordered-set-demo/*; do
     [[ -x $file ]] || fail "$file is not executable"

@@ -12,23 +12,13 @@ zip=$1 work=$2 expected=$3 cmake=$4 objdump=$5
 shift 5
 wine=("$@")
 here=$(dirname "${BASH_SOURCE[0]}")
-fail() { printf '%s\n' "$@" >&2; exit 1; }
+# shellcheck source=tests/packaging/unpack_as_a_user.sh
+. "$here/unpack_as_a_user.sh"
 
-rm -rf "$work"
-mkdir -p "$work/downloads"
-(cd "$work/downloads" && "$cmake" -E tar xf "$zip")
-
-top=$(basename "$zip" .zip)
-[[ $(ls -A "$work/downloads") == "$top" ]] ||
-    fail "the zip does not unpack into one folder named $top:" "$(ls -A "$work/downloads")"
-tree=$work/downloads/$top
-contents=$(cd "$tree" && find . -mindepth 1 \( -type d -printf '%p/\n' -o -printf '%p\n' \) |
-    LC_ALL=C sort)
-wanted='./README.txt
+unpack_as_a_user "$zip" "$work" './README.txt
 ./bin/
 ./bin/ordered-set-demo.exe
-./bin/run-as-gbk-console.cmd'
-[[ $contents == "$wanted" ]] || fail "the zip holds:" "$contents" "instead of:" "$wanted"
+./bin/run-as-gbk-console.cmd' "$cmake" -E tar xf "$zip"
 "$cmake" -D PROGRAM="$tree/bin/ordered-set-demo.exe" -D TOOL=objdump -D TOOL_COMMAND="$objdump" \
     -P "$here/../windows/imports_only_system_dlls.cmake"
 
