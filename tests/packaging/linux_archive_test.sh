@@ -12,14 +12,14 @@ expect_program_bytes=$(dirname "${BASH_SOURCE[0]}")/../support/expect_program_by
 # shellcheck source=tests/packaging/unpack_as_a_user.sh
 . "$(dirname "${BASH_SOURCE[0]}")/unpack_as_a_user.sh"
 
-unpack_as_a_user "$archive" "$work" './README.txt
+tree=$(unpack_as_a_user "$archive" "$work" './README.txt
 ./bin/
 ./bin/ordered-set-demo
 ./libexec/
 ./libexec/ordered-set-demo/
 ./libexec/ordered-set-demo/ordered-set-demo
 ./libexec/ordered-set-demo/pause
-./libexec/ordered-set-demo/run-as-gbk-console' tar -xzf "$archive"
+./libexec/ordered-set-demo/run-as-gbk-console' tar -xzf "$archive")
 
 for file in "$tree"/bin/* "$tree"/libexec/ordered-set-demo/*; do
     [[ -x $file ]] || fail "$file is not executable"

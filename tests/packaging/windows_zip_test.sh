@@ -15,10 +15,10 @@ here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source=tests/packaging/unpack_as_a_user.sh
 . "$here/unpack_as_a_user.sh"
 
-unpack_as_a_user "$zip" "$work" './README.txt
+tree=$(unpack_as_a_user "$zip" "$work" './README.txt
 ./bin/
 ./bin/ordered-set-demo.exe
-./bin/run-as-gbk-console.cmd' "$cmake" -E tar xf "$zip"
+./bin/run-as-gbk-console.cmd' "$cmake" -E tar xf "$zip")
 "$cmake" -D PROGRAM="$tree/bin/ordered-set-demo.exe" -D TOOL=objdump -D TOOL_COMMAND="$objdump" \
     -P "$here/../windows/imports_only_system_dlls.cmake"
 
