@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Usage: linux_archive_test.sh ARCHIVE WORK EXPECTED
-# Unpacks the .tar.gz into an empty folder, as a user who downloaded it would, and checks what it
-# holds: one folder named as the archive, the command alone in bin/, a README, and programs that
-# are either fully static or scripts for /bin/sh. Then moves the tree to WORK/moved, where the
+# Usage: linux_archive_test.sh ARCHIVE WORK EXPECTED README
+# Checks the .sha256 file beside the .tar.gz, then unpacks it into an empty folder, as a user who
+# downloaded it would, and checks what it holds: one folder named as the archive, the command alone
+# in bin/, README as README.txt, and programs that are either fully static or scripts for /bin/sh. Then moves the tree to WORK/moved, where the
 # tests at a terminal find it, and runs bin/ordered-set-demo without a terminal, as typed and
 # through a link, with nothing but the system's folders on PATH.
 set -euo pipefail
 
-archive=$1 work=$2 expected=$3
+archive=$1 work=$2 expected=$3 readme=$4
 expect_program_bytes=$(dirname "${BASH_SOURCE[0]}")/../support/expect_program_bytes.sh
 # shellcheck source=tests/packaging/unpack_as_a_user.sh
 . "$(dirname "${BASH_SOURCE[0]}")/unpack_as_a_user.sh"
 
+expect_checksum_beside "$archive"
 tree=$(unpack_as_a_user "$archive" "$work" './README.txt
 ./bin/
 ./bin/ordered-set-demo
@@ -30,7 +31,7 @@ for file in "$tree"/bin/* "$tree"/libexec/ordered-set-demo/*; do
         fail "$file is neither a static program nor a script for /bin/sh"
     fi
 done
-grep -q luit "$tree/README.txt" || fail "the README does not say that a UTF-8 terminal needs luit"
+expect_readme "$tree" "$readme"
 
 mv "$tree" "$work/moved"
 mkdir "$work/links"

@@ -26,3 +26,23 @@ unpack_as_a_user() {
     [[ $contents == "$wanted" ]] || fail "$archive holds:" "$contents" "instead of:" "$wanted"
     echo "$tree"
 }
+
+# Usage: expect_checksum_beside ARCHIVE
+# The release hands out ARCHIVE.sha256 with the archive: it must stand beside it, name the archive
+# alone, by its file name, and verify it as a user checks a download.
+expect_checksum_beside() {
+    local archive=$1 name
+    name=$(basename "$archive")
+    [[ -f $archive.sha256 ]] || fail "no $name.sha256 beside $archive"
+    [[ $(cat "$archive.sha256") =~ ^[0-9a-f]{64}\ [\ *]"$name"$ ]] ||
+        fail "$name.sha256 does not name $name alone:" "$(cat "$archive.sha256")"
+    (cd "$(dirname "$archive")" && sha256sum --check --strict "$name.sha256") >&2 ||
+        fail "$name.sha256 does not verify $name"
+}
+
+# Usage: expect_readme TREE README
+# The README at the top of the unpacked TREE must be README, byte for byte: the one written for the
+# archive's own system.
+expect_readme() {
+    cmp "$1/README.txt" "$2" >&2 || fail "the archive's README.txt is not $2"
+}
