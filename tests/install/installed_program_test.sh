@@ -39,6 +39,16 @@ for command in "$moved/bin/ordered-set-demo" "$work/links/absolute" "$work/links
     bash "$expect_program_bytes" "$expected" env PATH="$system_path" "$command"
 done
 
+# The installed command is made apart from the build tree's, from the same template: its own
+# options answer the same.
+for option in --version --help; do
+    if ! cmp -s <(env PATH="$system_path" "$moved/bin/ordered-set-demo" "$option" </dev/null) \
+        <("$build_dir/command/ordered-set-demo" "$option" </dev/null); then
+        echo "the installed command answers $option otherwise than the build tree's" >&2
+        exit 1
+    fi
+done
+
 # The status is the program's, a failure too: output that cannot be written ends it with 1.
 status=0
 env PATH="$system_path" "$moved/bin/ordered-set-demo" </dev/null >/dev/full 2>"$work/err" || status=$?
