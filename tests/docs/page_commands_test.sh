@@ -8,7 +8,13 @@
 # with 0 and print, on standard output and standard error together, exactly the output block
 # (```text) that follows it with only blank lines between, or nothing when none follows.
 # A comment on the line right before a command block changes that:
-#   <!-- doc test: output not compared: WHY -->   it runs and must end with 0, whatever it prints
+#   <!-- doc test: output not compared: WHY -->   it runs and must end with 0 and leave standard
+#                                                 error empty, whatever it prints on standard output
+#   <!-- doc test: at a terminal: WHY -->         it runs at a UTF-8 terminal of 80 columns (tmux):
+#                                                 when the pause's prompt shows, a key is pressed;
+#                                                 once it has ended with 0, the screen must show
+#                                                 exactly the output block after it (tabs and
+#                                                 blanks at the ends of lines as the screen has them)
 #   <!-- doc test: not run: WHY -->               it is left out, with the output block after it
 # Any other fenced block, or an output block that follows no command, fails the test: what the page
 # shows must come from a command.
@@ -75,6 +81,43 @@ if $in_block; then
     exit 1
 fi
 
+# A block, as the page's reader runs it from the top of the clone.
+run_block() { # FILE
+    (cd "$copy" && env -u LANGUAGE LANG=C.UTF-8 LC_ALL=C.UTF-8 bash -eo pipefail "$1") </dev/null
+}
+
+# A block at a terminal of its own: a tmux server of this test's own runs it in a window of 80
+# columns, presses a key once the pause's prompt shows, and prints the screen once the block has
+# ended (its status the block's). Blank lines at the screen's end are not the block's.
+prompt='Press any key to go on.'
+run_at_terminal() { # FILE
+    local tmux=(tmux -u -L "doc-test-$$" -f /dev/null) ended=$work/terminal-status screen
+    local waited=0 pressed=false
+    rm -f "$ended"
+    # The window stays open after the block, so that its screen can be read.
+    "${tmux[@]}" new-session -d -x 80 -y 40 \
+        "cd $(printf '%q' "$copy") && env -u LANGUAGE LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+            bash -eo pipefail $(printf '%q' "$1"); echo \$? >$(printf '%q' "$ended"); exec sleep 600"
+    while [[ ! -s $ended ]]; do
+        if ((waited >= 1200)); then
+            echo "the block did not end within 120 s; its screen:"
+            "${tmux[@]}" capture-pane -p
+            "${tmux[@]}" kill-server
+            return 1
+        fi
+        if ! $pressed && "${tmux[@]}" capture-pane -p | grep -qF "$prompt"; then
+            "${tmux[@]}" send-keys x
+            pressed=true
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    screen=$("${tmux[@]}" capture-pane -p)
+    "${tmux[@]}" kill-server
+    printf '%s\n' "$screen"
+    return "$(<"$ended")"
+}
+
 commands_run=0
 for ((i = 0; i < ${#kinds[@]}; i++)); do
     [[ ${kinds[i]} == sh ]] || continue
@@ -91,7 +134,7 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
         echo "$where: not run (${note#not run: })"
         continue
         ;;
-    'output not compared: '* | '') ;;
+    'output not compared: '* | 'at a terminal: '* | '') ;;
     *)
         echo "$where: an unknown doc test comment: $note" >&2
         failures=$((failures + 1))
@@ -100,11 +143,25 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
     esac
     commands_run=$((commands_run + 1))
     status=0
-    (cd "$copy" && env -u LANGUAGE LANG=C.UTF-8 LC_ALL=C.UTF-8 bash -eo pipefail "$work/block-$i") \
-        </dev/null >"$work/printed" 2>&1 || status=$?
+    case $note in
+    'at a terminal: '*)
+        run_at_terminal "$work/block-$i" >"$work/printed" 2>&1 || status=$?
+        ;;
+    'output not compared: '*)
+        # Standard error apart: what is not compared must still hold no complaint.
+        run_block "$work/block-$i" >"$work/printed" 2>"$work/errors" || status=$?
+        if ((status == 0)) && [[ -s $work/errors ]]; then
+            echo "$where: the command block wrote to standard error:" >&2
+            cat "$work/errors" >&2
+            failures=$((failures + 1))
+            continue
+        fi
+        ;;
+    *) run_block "$work/block-$i" >"$work/printed" 2>&1 || status=$? ;;
+    esac
     if ((status != 0)); then
         echo "$where: the command block ended with status $status, having printed:" >&2
-        cat "$work/printed" >&2
+        cat "$work/printed" "$work/errors" 2>/dev/null >&2
         failures=$((failures + 1))
         continue
     fi
