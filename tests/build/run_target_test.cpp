@@ -1,6 +1,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -68,11 +69,21 @@ TEST(RunTarget, OnAFreshTreeBuildsPauseAndRunsTheProgramAtTheTerminal)
     pty_job job(options);
 
     const std::string shown = job.read_until(pause_prompt, build_patience);
-    const std::string expected =
+    const std::string program_shows =
         utf8_from_gbk(expected_output_on_terminal()) + std::string(pause_prompt);
-    ASSERT_GE(shown.size(), expected.size()) << shown;
-    EXPECT_EQ(shown.substr(shown.size() - expected.size()), expected)
-        << "the build's own lines come first, then the program's, and nothing between";
+    ASSERT_GE(shown.size(), program_shows.size()) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - program_shows.size()), program_shows);
+
+    // Right before the program's lines, the step's own short line ("[10/11] Running
+    // ordered-set-demo"), not the command line that the build tool shows of a step without a
+    // comment. On a terminal the build tool may end its line by clearing the rest of it.
+    std::string build_lines = shown.substr(0, shown.size() - program_shows.size());
+    for (std::size_t clear; (clear = build_lines.find("\x1B[K")) != std::string::npos;) {
+        build_lines.erase(clear, 3);
+    }
+    const std::string own_line = " Running ordered-set-demo\r\n";
+    ASSERT_GE(build_lines.size(), own_line.size()) << build_lines;
+    EXPECT_EQ(build_lines.substr(build_lines.size() - own_line.size()), own_line);
 
     job.type("x");
     expect_ended_with_status_zero(job.next_event(patience));
