@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -12,32 +13,6 @@ namespace {
 // at once, but luit passes an arrow key's ESC on before its "[A"; anything later is a key of its
 // own, and short enough that nobody notices the wait.
 constexpr std::chrono::milliseconds rest_of_key{100};
-
-// Reads what comes of the key until the moment is over. What has not come by then is dropped when
-// the settings go back; what came after would be echoed, and the shell would read it.
-void consume_rest_of_key(int fd)
-{
-    using clock = std::chrono::steady_clock;
-    const clock::time_point end = clock::now() + rest_of_key;
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - clock::now());
-        if (left.count() <= 0) {
-            return;
-        }
-        pollfd input{fd, POLLIN, 0};
-        const int ready = poll(&input, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready <= 0 || (input.revents & POLLIN) == 0) {
-            return; // the moment is over, or the terminal has hung up
-        }
-        char bytes[64];
-        if (read(fd, bytes, sizeof bytes) <= 0) {
-            return;
-        }
-    }
-}
 
 } // namespace
 
@@ -47,7 +22,9 @@ void read_key(int fd)
     for (;;) {
         const ssize_t count = read(fd, &byte, 1);
         if (count > 0) {
-            consume_rest_of_key(fd);
+            // Nothing more is read: the rest of the key, and whatever else comes meanwhile (the
+            // tail of a slow paste), stays queued unechoed until leave_key_mode() drops it all.
+            std::this_thread::sleep_for(rest_of_key);
             return;
         }
         if (count < 0 && errno == EINTR) {

@@ -124,6 +124,28 @@ TEST(PauseKeyInPieces, TheRestOfTheKeyThatComesAMomentLaterIsPartOfIt)
     expect_terminal_as_before(job);
 }
 
+// A slow paste goes on after the key that ended the wait: what came with the key or a moment after
+// is dropped when pause leaves, so the shell that ran pause reads only what is typed afterwards.
+TEST(PauseLeaving, DropsWhatCameWithTheKeySoTheShellReadsOnlyWhatIsTypedAfterwards)
+{
+    pty_job::options options = pause_at_terminal();
+    options.program = "/bin/sh";
+    options.arguments = {"-c",
+                         "pause && IFS= read -r line && printf 'the shell read: %s\\n' \"$line\""};
+    pty_job job(options);
+    job.read_until(pause_prompt, patience);
+
+    // In one write, so that all of it is queued before pause reads the key.
+    job.type("xecho pasted\r");
+    // pause ends its line once it has left the key mode, and its drop is done.
+    EXPECT_EQ(job.read_until("\r\n", patience), "\r\n") << "the paste was echoed";
+    job.type("typed afterwards\r");
+
+    expect_ended_with_status_zero(job.next_event(patience));
+    EXPECT_EQ(job.read_rest(quiet), "typed afterwards\r\nthe shell read: typed afterwards\r\n");
+    expect_terminal_as_before(job);
+}
+
 TEST(PauseTypedAhead, AKeyTypedBeforeThePromptDoesNotAnswerIt)
 {
     pty_job::options options = pause_at_terminal();
