@@ -62,6 +62,9 @@ public:
 
     // The pid of the process named `name` in the job, once it is running.
     pid_t find_in_job(const std::string& name, std::chrono::milliseconds limit) const;
+    // The pid of a process named `name` that the job started, in whatever session: the one that
+    // luit starts on a terminal of its own, say.
+    pid_t find_below_job(const std::string& name, std::chrono::milliseconds limit) const;
     // Waits until process `pid` is stopped.
     void await_stopped(pid_t pid, std::chrono::milliseconds limit) const;
 

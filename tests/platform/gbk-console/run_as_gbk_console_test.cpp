@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -113,10 +115,30 @@ TEST(AtAUtf8Terminal, AnArrowKeyEndsTheWaitWithoutATrace)
     }
 }
 
+// The settings of the terminal that process `pid` has on its standard input.
+termios input_terminal_settings(pid_t pid)
+{
+    const std::string input = "/proc/" + std::to_string(pid) + "/fd/0";
+    const int fd = open(input.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        fail_with_errno("open " + input);
+    }
+    termios settings{};
+    const bool got = tcgetattr(fd, &settings) == 0;
+    const int reason = errno;
+    close(fd);
+    if (!got) {
+        errno = reason;
+        fail_with_errno("tcgetattr " + input);
+    }
+    return settings;
+}
+
 struct interruption_case
 {
     const char* label;
     const char* key;
+    std::string echo; // how the terminal shows the key when its echo is on
 };
 
 class AtAUtf8TerminalInterrupted : public ::testing::TestWithParam<interruption_case>
@@ -127,19 +149,30 @@ class AtAUtf8TerminalInterrupted : public ::testing::TestWithParam<interruption_
 // shell included; the program's status must still come back.
 TEST_P(AtAUtf8TerminalInterrupted, EndsTheWaitAndTheProgramsStatusStillComesBack)
 {
+    const interruption_case& example = GetParam();
     pty_job job(launcher_at_terminal("C.UTF-8"));
     job.read_until(pause_prompt, patience);
+    // pause waits on luit's terminal, which only its descriptors show.
+    const termios waiting = input_terminal_settings(job.find_below_job("pause", patience));
+    ASSERT_EQ(waiting.c_lflag & ECHO, 0U) << "pause waits with echo on: its key would show";
 
-    job.type(GetParam().key);
+    job.type(example.key);
 
     expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet).substr(0, 2), "\r\n");
+    std::string shown = job.read_rest(quiet);
+    // The terminal echoes a signal key if its echo is on when it looks, just after it sent the
+    // signal, and pause's handler may have turned echo back on by then. Harmless, since pause
+    // waited with echo off; its line must still be ended.
+    if (shown.rfind(example.echo, 0) == 0) {
+        shown.erase(0, example.echo.size());
+    }
+    EXPECT_EQ(shown.substr(0, 2), "\r\n") << "the prompt's line was not ended";
     expect_terminal_as_before(job);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AtAUtf8TerminalInterrupted,
-                         ::testing::Values(interruption_case{"Ctrl C", "\x03"},
-                                           interruption_case{"Ctrl backslash", "\x1c"}),
+                         ::testing::Values(interruption_case{"Ctrl C", "\x03", "^C"},
+                                           interruption_case{"Ctrl backslash", "\x1c", "^\\"}),
                          name_by_label{});
 
 struct suspension_case
