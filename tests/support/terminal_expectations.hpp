@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -38,4 +39,17 @@ inline void expect_terminal_as_before(const pty_job& job)
     EXPECT_TRUE(same_settings(job.settings(), job.initial_settings()));
     EXPECT_EQ(job.unread_input(), 0) << "bytes left for the shell to read";
     EXPECT_FALSE(job.nonblocking()) << "the shell's reads of the terminal would fail";
+}
+
+// What a terminal showed after the signal key `key` (Ctrl-C, Ctrl-\) was typed, less the key's
+// echo at its start. The terminal echoes a signal key if its echo is on when it looks, just after
+// it sent the signal, and by then pause's handler may have turned echo back on: harmless where
+// pause was seen waiting with echo off, so the test must check that first.
+inline std::string less_signal_key_echo(std::string shown, char key)
+{
+    const std::string echo{'^', static_cast<char>(key ^ 0x40)}; // as ECHOCTL shows it: ^C, ^\.
+    if (shown.compare(0, echo.size(), echo) == 0) {
+        shown.erase(0, echo.size());
+    }
+    return shown;
 }

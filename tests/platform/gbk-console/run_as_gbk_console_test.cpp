@@ -137,8 +137,7 @@ termios input_terminal_settings(pid_t pid)
 struct interruption_case
 {
     const char* label;
-    const char* key;
-    std::string echo; // how the terminal shows the key when its echo is on
+    char key;
 };
 
 class AtAUtf8TerminalInterrupted : public ::testing::TestWithParam<interruption_case>
@@ -156,23 +155,18 @@ TEST_P(AtAUtf8TerminalInterrupted, EndsTheWaitAndTheProgramsStatusStillComesBack
     const termios waiting = input_terminal_settings(job.find_below_job("pause", patience));
     ASSERT_EQ(waiting.c_lflag & ECHO, 0U) << "pause waits with echo on: its key would show";
 
-    job.type(example.key);
+    job.type(std::string(1, example.key));
 
     expect_ended_with_status_zero(job.next_event(patience));
-    std::string shown = job.read_rest(quiet);
-    // The terminal echoes a signal key if its echo is on when it looks, just after it sent the
-    // signal, and pause's handler may have turned echo back on by then. Harmless, since pause
-    // waited with echo off; its line must still be ended.
-    if (shown.rfind(example.echo, 0) == 0) {
-        shown.erase(0, example.echo.size());
-    }
-    EXPECT_EQ(shown.substr(0, 2), "\r\n") << "the prompt's line was not ended";
+    // pause waited with echo off, so an echo of the key is the harmless one; its line must end.
+    EXPECT_EQ(less_signal_key_echo(job.read_rest(quiet), example.key).substr(0, 2), "\r\n")
+        << "the prompt's line was not ended";
     expect_terminal_as_before(job);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AtAUtf8TerminalInterrupted,
-                         ::testing::Values(interruption_case{"Ctrl C", "\x03", "^C"},
-                                           interruption_case{"Ctrl backslash", "\x1c", "^\\"}),
+                         ::testing::Values(interruption_case{"Ctrl C", '\x03'},
+                                           interruption_case{"Ctrl backslash", '\x1c'}),
                          name_by_label{});
 
 struct suspension_case

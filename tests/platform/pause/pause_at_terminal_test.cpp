@@ -194,6 +194,7 @@ TEST_P(PauseInterrupted, EndsByTheSignalAndRestoresTheTerminal)
     job.read_until(pause_prompt, patience);
 
     if (!example.keys.empty()) {
+        expect_key_mode(job); // echo off: an echo of the key is then the harmless one
         job.type(example.keys);
     } else {
         ASSERT_EQ(kill(job.find_in_job("pause", patience), example.signo), 0);
@@ -203,7 +204,8 @@ TEST_P(PauseInterrupted, EndsByTheSignalAndRestoresTheTerminal)
     ASSERT_FALSE(ended.stopped);
     ASSERT_TRUE(WIFSIGNALED(ended.wait_status)) << "wait status " << ended.wait_status;
     EXPECT_EQ(WTERMSIG(ended.wait_status), example.signo);
-    EXPECT_EQ(job.read_rest(quiet), "\r\n");
+    const std::string shown = job.read_rest(quiet);
+    EXPECT_EQ(example.keys.empty() ? shown : less_signal_key_echo(shown, example.keys[0]), "\r\n");
     expect_terminal_as_before(job);
 }
 
@@ -219,12 +221,13 @@ TEST(ProgramWhosePauseIsInterrupted, StillExitsZeroAndLeavesTheTerminalAsItWas)
 {
     pty_job job(demo_at_terminal());
     job.read_until(pause_prompt, patience);
+    expect_key_mode(job); // echo off: an echo of the key is then the harmless one
 
     job.type("\x03");
 
     expect_ended_with_status_zero(job.next_event(patience));
     // The shell that ran pause may go on to name the signal, on a line of its own.
-    EXPECT_EQ(job.read_rest(quiet).substr(0, 2), "\r\n");
+    EXPECT_EQ(less_signal_key_echo(job.read_rest(quiet), '\x03').substr(0, 2), "\r\n");
     expect_terminal_as_before(job);
 }
 
