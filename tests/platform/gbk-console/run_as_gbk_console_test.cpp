@@ -317,15 +317,36 @@ TEST(WithoutATerminal, PassesTheProgramsBytesThroughUntouched)
     EXPECT_EQ(exit_status(result.wait_status), 0);
 }
 
+// The path of `file` with every link resolved, or `file` itself if it cannot be resolved.
+std::string resolved(const std::string& file)
+{
+    char* path = realpath(file.c_str(), nullptr);
+    if (path == nullptr) {
+        return file;
+    }
+    std::string result(path);
+    std::free(path);
+    return result;
+}
+
 // CI runs the launcher's tests once with each luit, and says in ORDERED_SET_DEMO_LUIT_VERSION which
-// one a run must find first on PATH: a run that quietly finds the other proves nothing new.
+// one a run must find first on PATH: a run that quietly finds the other proves nothing new. A run
+// that names none must find the luit that the configure step found, or none if it found none.
 TEST(TheLuitOnPath, IsTheOneThisRunNames)
 {
+    run_request request{"/bin/sh", path_with_pause()};
     const char* named = std::getenv("ORDERED_SET_DEMO_LUIT_VERSION");
     if (named == nullptr) {
-        GTEST_SKIP() << "no luit named in ORDERED_SET_DEMO_LUIT_VERSION";
+        request.arguments = {"-c", "command -v luit || true"};
+        const run_result result = run_program(request);
+        ASSERT_TRUE(result.finished);
+        const std::string on_path = result.output.substr(0, result.output.find('\n'));
+        EXPECT_EQ(resolved(on_path), resolved(CONFIGURED_LUIT))
+            << "the luit first on PATH is not the one the configure step found (\""
+            << CONFIGURED_LUIT << "\"): configure again, or name the luit meant for this run in "
+            << "ORDERED_SET_DEMO_LUIT_VERSION";
+        return;
     }
-    run_request request{"/bin/sh", path_with_pause()};
     request.arguments = {"-c", "luit -V 2>&1"};
 
     const run_result result = run_program(request);
