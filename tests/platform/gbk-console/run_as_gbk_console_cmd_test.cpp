@@ -1,6 +1,7 @@
 // The Windows launcher, run by Wine's cmd in a console on a pseudo-terminal of its own. Built for
 // the machine that runs Wine, not for Windows: only a Unix program can be the terminal's other end.
-// Wine's words are English under LANG=C.UTF-8, and its console then starts in code page 437.
+// Wine's words are English under LANG=C.UTF-8, and its console then starts in code page 437; under
+// zh_CN.UTF-8 they are Chinese, and the console starts in 936.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,9 +85,9 @@ private:
     std::string path_;
 };
 
-// `cmd /c LINE` under Wine in a console on a fresh pseudo-terminal. The launcher and the program
-// are found through Windows' PATH, so LINE needs no quoted paths.
-pty_job::options cmd_in_console(const std::string& line)
+// `cmd /c LINE` under Wine in a console on a fresh pseudo-terminal, in the language of `locale`.
+// The launcher and the program are found through Windows' PATH, so LINE needs no quoted paths.
+pty_job::options cmd_in_console(const std::string& line, const std::string& locale = "C.UTF-8")
 {
     const std::string launcher = from_environment("GBK_CONSOLE_LAUNCHER_CMD");
     const std::string program = from_environment("DEMO_PROGRAM_EXE");
@@ -94,7 +95,7 @@ pty_job::options cmd_in_console(const std::string& line)
     job.program = from_environment("WINE64");
     job.arguments = {"cmd", "/c", line};
     job.path = from_environment("PATH");
-    job.environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+    job.environment = {"LANG=" + locale, "LC_ALL=" + locale,
                        "WINEPATH=" + windows_path(folder_of(launcher)) + ";" +
                            windows_path(folder_of(program)) + ";" +
                            windows_path(own_folder::path())};
@@ -141,14 +142,84 @@ int exit_status(const pty_job::event& ended)
     return WEXITSTATUS(ended.wait_status);
 }
 
-TEST(RunAsGbkConsoleCmd, CommandSeesCodePage936AndTheConsoleGetsItsPageBack)
+// Reads the screen until `words` have been seen on it `times` times, and returns all seen so far.
+std::string read_until_seen_times(pty_job& job, const std::string& words, int times)
 {
-    pty_job job(cmd_in_console("chcp & run-as-gbk-console.cmd chcp & chcp"));
+    const auto deadline = std::chrono::steady_clock::now() + wine_patience;
+    std::string screen;
+    for (;;) {
+        const std::string seen = as_seen(screen);
+        int count = 0;
+        for (auto at = seen.find(words); at != std::string::npos; at = seen.find(words, at + 1)) {
+            ++count;
+        }
+        if (count >= times) {
+            return seen;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw std::runtime_error("waited in vain for \"" + words + "\" " +
+                                     std::to_string(times) + " times; the screen showed: \"" +
+                                     seen + "\"");
+        }
+        screen += job.read_rest(200ms);
+    }
+}
 
-    read_until_seen(job, "Active code page: 437");
-    read_until_seen(job, "Active code page: 936");
-    read_until_seen(job, "Active code page: 437");
+// The numbers that chcp's English answers on the screen name, in their order.
+std::vector<std::string> pages_shown(const std::string& seen)
+{
+    static const std::regex answer("Active code page: ([0-9]+)");
+    std::vector<std::string> pages;
+    for (std::sregex_iterator it(seen.begin(), seen.end(), answer), end; it != end; ++it) {
+        pages.push_back((*it)[1]);
+    }
+    return pages;
+}
+
+bool folder_is_empty(const std::string& folder)
+{
+    return std::filesystem::is_empty(folder);
+}
+
+class ConsoleStartingIn : public ::testing::TestWithParam<const char*>
+{
+};
+
+// Whatever page the console was in, the command sees 936 and the console has its page back after.
+// The launcher's note of chcp's answer goes into a temporary folder of its own, which it removes.
+TEST_P(ConsoleStartingIn, CommandSeesCodePage936AndTheConsoleGetsItsPageBack)
+{
+    const std::string page = GetParam();
+    const std::string temporary = own_folder::path() + "/temp-" + page;
+    std::filesystem::create_directory(temporary);
+    // No quotes around the setting, which cmd's line would take apart, and no space before the &.
+    pty_job job(cmd_in_console("chcp " + page + " >nul & set TEMP=" + windows_path(temporary) +
+                               "& chcp & run-as-gbk-console.cmd chcp & chcp"));
+
+    const std::string seen = read_until_seen_times(job, "Active code page: ", 3);
     EXPECT_EQ(exit_status(job.next_event(wine_patience)), 0);
+    EXPECT_EQ(pages_shown(seen), (std::vector<std::string>{page, "936", page})) << seen;
+    EXPECT_EQ(seen.find("run-as-gbk-console:"), std::string::npos) << seen;
+    EXPECT_TRUE(folder_is_empty(temporary)) << "the launcher left files in " << temporary;
+}
+
+// The pages of English-language, Western European and UTF-8 consoles, and the default one.
+INSTANTIATE_TEST_SUITE_P(Pages, ConsoleStartingIn,
+                         ::testing::Values("437", "850", "1252", "65001"));
+
+// Wine's cmd answers chcp in Chinese under a Chinese locale ("当前代码页: 936", with an ASCII colon
+// and a space), and its console starts in 936 there: the launcher reads that answer, leaves the
+// page as it is, and says nothing.
+TEST(RunAsGbkConsoleCmd, InAChineseConsoleReadsChcpsChineseAnswerAndLeavesThePage)
+{
+    const std::string chinese_answer = "\xE5\xBD\x93\xE5\x89\x8D"             // 当前 in UTF-8
+                                       "\xE4\xBB\xA3\xE7\xA0\x81\xE9\xA1\xB5" // 代码页
+                                       ": 936";
+    pty_job job(cmd_in_console("run-as-gbk-console.cmd chcp & chcp", "zh_CN.UTF-8"));
+
+    const std::string seen = read_until_seen_times(job, chinese_answer, 2);
+    EXPECT_EQ(exit_status(job.next_event(wine_patience)), 0);
+    EXPECT_EQ(seen.find("run-as-gbk-console:"), std::string::npos) << seen;
 }
 
 TEST(RunAsGbkConsoleCmd, ProgramsPauseWaitsForAKeyAndTheConsoleGetsItsPageBack)
@@ -179,16 +250,17 @@ class StatusOfTheCommand : public ::testing::TestWithParam<status_case>
 {
 };
 
-// The command's status, whatever it is, and the page from before afterwards, also after a failure.
+// The command's status, whatever it is, and the page from before afterwards, also after a failure:
+// a console in 850, so that the page given back is not merely the default one.
 TEST_P(StatusOfTheCommand, ComesThroughAndThePageComesBack)
 {
     {
         pty_job job(cmd_in_console(std::string("run-as-gbk-console.cmd ") + GetParam().line));
         EXPECT_EQ(exit_status(job.next_event(wine_patience)), GetParam().status);
     }
-    pty_job job(
-        cmd_in_console(std::string("run-as-gbk-console.cmd ") + GetParam().line + " & chcp"));
-    read_until_seen(job, "Active code page: 437");
+    pty_job job(cmd_in_console(std::string("chcp 850 >nul & run-as-gbk-console.cmd ") +
+                               GetParam().line + " & chcp"));
+    read_until_seen(job, "Active code page: 850");
     EXPECT_EQ(exit_status(job.next_event(wine_patience)), 0);
 }
 
@@ -235,5 +307,85 @@ TEST(RunAsGbkConsoleCmd, RedirectedOutputHoldsTheProgramsBytesUntouched)
     EXPECT_EQ(after.rfind(wine_pause_prompt, 0), 0U) << after;
     EXPECT_EQ(after.find_first_of("\r\n"), std::string::npos) << after;
 }
+
+std::string file_contents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A `for /f` over a command in quotes, ('chcp') say, starts another cmd, whose AutoRun (often
+// `chcp 65001`) would switch the console under the launcher. Wine's cmd runs no AutoRun, so this
+// reading of the launcher's text is the check that can fail here.
+TEST(RunAsGbkConsoleCmd, StartsNoOtherCmdForAnAnswer)
+{
+    static const std::regex command_in_quotes(R"(\bin\s*\(\s*')", std::regex::icase);
+    const std::string text = file_contents(from_environment("GBK_CONSOLE_LAUNCHER_CMD"));
+    std::smatch found;
+    EXPECT_FALSE(std::regex_search(text, found, command_in_quotes))
+        << "at: " << text.substr(static_cast<std::size_t>(found.position(0)), 60);
+}
+
+// How the launcher reads chcp's answer, in languages that Wine's chcp does not speak here: its
+// label alone, called by a small batch file (the launcher's text after a few lines that call the
+// label and show what it found) on a file that holds each answer's bytes, as chcp writes them to a
+// file.
+struct answer_case
+{
+    const char* label;
+    std::string answer;
+    const char* page; // what the launcher reads in it, or "" for nothing
+};
+
+class ChcpAnswer : public ::testing::TestWithParam<answer_case>
+{
+};
+
+TEST_P(ChcpAnswer, GivesTheCodePageAtItsEnd)
+{
+    const std::string folder = own_folder::path();
+    const std::string name = GetParam().label;
+    const std::string reader = folder + "/read-answer.cmd";
+    std::ofstream(reader, std::ios::binary)
+        << "@echo off\r\n"
+           "call :page_in_chcp_answer page \"%~1\"\r\n"
+           "echo [%page%]\r\n"
+           "exit /b 0\r\n"
+        << file_contents(from_environment("GBK_CONSOLE_LAUNCHER_CMD"));
+    const std::string answer_file = folder + "/answer-" + name + ".txt";
+    std::ofstream(answer_file, std::ios::binary) << GetParam().answer;
+    pty_job::options options = cmd_in_console("read-answer.cmd " + windows_path(answer_file));
+    options.stdout_file = folder + "/read-" + name + ".out";
+    pty_job job(options);
+    EXPECT_EQ(exit_status(job.next_event(wine_patience)), 0);
+
+    EXPECT_EQ(file_contents(options.stdout_file), "[" + std::string(GetParam().page) + "]\r\n");
+}
+
+const answer_case answer_cases[] = {
+    {"English", "Active code page: 437\r\n", "437"},
+    {"GermanWithAPeriod", "Aktive Codepage: 850.\r\n", "850"},
+    // The Chinese answer in its code page 936 bytes, colon and all.
+    {"ChineseFullWidthColon",
+     "\xBB\xEE\xB6\xAF"         // 活动
+     "\xB4\xFA\xC2\xEB\xD2\xB3" // 代码页
+     "\xA3\xBA"                 // ：
+     "936\r\n",
+     "936"},
+    {"ChineseAsciiColon",
+     "\xBB\xEE\xB6\xAF"         // 活动
+     "\xB4\xFA\xC2\xEB\xD2\xB3" // 代码页
+     ": 936\r\n",
+     "936"},
+    {"FrenchSpaceBeforeTheColon", "Page de codes active : 1252\r\n", "1252"},
+    {"Utf8WithoutALineEnd", "Active code page: 65001", "65001"},
+    {"SpacesAndAPeriodAfterTheNumber", "Active code page: 850 . \r\n", "850"},
+    {"NoConsole", "Active code page: 0\r\n", "0"},
+    {"NoNumber", "Invalid code page\r\n", ""},
+    {"EndingInASemicolon", "Parameter format not correct - ;\r\n", ""},
+    {"Nothing", "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, ChcpAnswer, ::testing::ValuesIn(answer_cases), name_by_label());
 
 } // namespace
