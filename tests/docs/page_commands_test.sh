@@ -22,6 +22,14 @@ set -euo pipefail
 
 source_dir=$1
 page=$2
+
+# The reader's shell holds none of what a test preset sets for the tests (the sanitize preset names
+# its sanitizers, say): a page that runs tests of its own must not see it.
+for name in $(compgen -e); do
+    case $name in
+    ORDERED_SET_DEMO_* | ASAN_OPTIONS | UBSAN_OPTIONS) unset "$name" ;;
+    esac
+done
 [[ -f $source_dir/$page ]] || { echo "no page $page in $source_dir" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
