@@ -56,16 +56,24 @@ TEST(Program, ReportsAFailedWriteOnStandardErrorWithStatusOne)
     EXPECT_EQ(result.exit_code, 1UL);
 }
 
-// The failure can come at the last write as well: the check must judge the whole output.
-TEST(Program, ReportsAFailedLastWriteWithStatusOne)
+class ProgramWithAPipeBuffer : public ::testing::TestWithParam<unsigned long>
 {
-    const windows_run_result result =
-        run_beside_tests(L"ordered-set-demo.exe", 60s, standard_output::pipe_closed_early);
+};
 
-    ASSERT_TRUE(result.finished) << "still waiting at the time limit";
+// The failure can come at the last write as well: the check must judge the whole output. The pipe's
+// reader goes once the first six lines (three writes) are in, whatever size of buffer the system
+// gives the pipe, so that the fourth and last write fails.
+TEST_P(ProgramWithAPipeBuffer, ReportsAFailedLastWriteWithStatusOne)
+{
     const std::vector<std::string> lines = lines_of(crlf_line_ends(expected_output()));
     ASSERT_EQ(lines.size(), 8U);
-    EXPECT_EQ(result.output, lines[0] + lines[1] + lines[2] + lines[3] + lines[4] + lines[5]);
+    const std::string first_six = lines[0] + lines[1] + lines[2] + lines[3] + lines[4] + lines[5];
+    const windows_run_result result =
+        run_beside_tests(L"ordered-set-demo.exe", 60s, standard_output::pipe_closed_early,
+                         pipe_closed_after{first_six.size(), GetParam()});
+
+    ASSERT_TRUE(result.finished) << "still waiting at the time limit";
+    EXPECT_EQ(result.output, first_six);
     // The C runtime names the pipe's end EPIPE, or EINVAL while the reader's end is still closing.
     const std::string message = "ordered-set-demo: write error on standard output: ";
     EXPECT_TRUE(result.errors == message + std::strerror(EPIPE) + "\r\n" ||
@@ -73,5 +81,9 @@ TEST(Program, ReportsAFailedLastWriteWithStatusOne)
         << result.errors;
     EXPECT_EQ(result.exit_code, 1UL);
 }
+
+// Buffer sizes asked of CreatePipe: smaller than any write, between, and larger than all output.
+INSTANTIATE_TEST_SUITE_P(AskedSizes, ProgramWithAPipeBuffer,
+                         ::testing::Values(1UL, 100UL, 65536UL));
 
 } // namespace

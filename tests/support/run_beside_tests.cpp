@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,6 +55,58 @@ private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
+// Reads exactly `count` bytes from `pipe`, waiting for them as long as it takes.
+std::string read_exactly(HANDLE pipe, std::size_t count)
+{
+    std::string bytes(count, '\0');
+    std::size_t done = 0;
+    while (done < count) {
+        DWORD got = 0;
+        if (!ReadFile(pipe, bytes.data() + done, static_cast<DWORD>(count - done), &got, nullptr)) {
+            fail_with_last_error("ReadFile");
+        }
+        done += got;
+    }
+    return bytes;
+}
+
+void set_wait_mode(HANDLE pipe, DWORD mode)
+{
+    if (!SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr)) {
+        fail_with_last_error("SetNamedPipeHandleState");
+    }
+}
+
+// Fills the pipe through `writer` until it takes no more, and returns how many bytes that was: the
+// buffer's true size.
+std::size_t fill(HANDLE writer)
+{
+    set_wait_mode(writer, PIPE_READMODE_BYTE | PIPE_NOWAIT);
+    // In large pieces first, then ever smaller ones, down to single bytes: exact whether a write
+    // that does not fit writes what fits or nothing.
+    static const std::string filler(4096, '-');
+    std::size_t size = 0;
+    DWORD piece = static_cast<DWORD>(filler.size());
+    for (;;) {
+        DWORD written = 0;
+        if (!WriteFile(writer, filler.data(), piece, &written, nullptr)) {
+            written = 0;
+        }
+        size += written;
+        if (written == 0) {
+            if (piece == 1) {
+                break;
+            }
+            piece /= 2;
+        }
+        if (size > (std::size_t{1} << 24)) {
+            throw std::runtime_error("a pipe that takes more than 16 MiB");
+        }
+    }
+    set_wait_mode(writer, PIPE_READMODE_BYTE | PIPE_WAIT);
+    return size;
+}
+
 std::wstring folder_of_this_executable()
 {
     std::vector<wchar_t> path(MAX_PATH);
@@ -74,7 +127,7 @@ std::wstring folder_of_this_executable()
 } // namespace
 
 windows_run_result run_beside_tests(const std::wstring& program, std::chrono::milliseconds limit,
-                                    standard_output output_kind)
+                                    standard_output output_kind, pipe_closed_after pipe)
 {
     const std::wstring application = folder_of_this_executable() + program;
     std::wstring command_line = L"\"" + application + L"\"";
@@ -92,12 +145,19 @@ windows_run_result run_beside_tests(const std::wstring& program, std::chrono::mi
     scratch_file errors(L"err", GENERIC_READ | GENERIC_WRITE);
     HANDLE pipe_read = nullptr;
     HANDLE pipe_write = nullptr;
+    std::size_t buffer_size = 0;
+    std::size_t program_bytes_in_buffer = 0;
     if (output_kind == standard_output::pipe_closed_early) {
-        // The smallest buffer: a write waits in the pipe until the test has read it.
-        if (!CreatePipe(&pipe_read, &pipe_write, &inherited, 1)) {
+        if (!CreatePipe(&pipe_read, &pipe_write, &inherited, pipe.asked_buffer_size)) {
             fail_with_last_error("CreatePipe");
         }
         SetHandleInformation(pipe_read, HANDLE_FLAG_INHERIT, 0);
+        // Room for the program's first bytes, as many as the buffer holds; the rest of it stays
+        // full of the test's own.
+        buffer_size = fill(pipe_write);
+        // (No std::min: windows.h makes min a macro for MSVC.)
+        program_bytes_in_buffer = buffer_size < pipe.bytes ? buffer_size : pipe.bytes;
+        read_exactly(pipe_read, program_bytes_in_buffer);
     }
 
     STARTUPINFOW startup{};
@@ -118,14 +178,26 @@ windows_run_result run_beside_tests(const std::wstring& program, std::chrono::mi
     windows_run_result result;
     if (pipe_read != nullptr) {
         CloseHandle(pipe_write);
-        // With a buffer this small, each read takes exactly one write of the program's.
-        for (int reads = 0; reads < 3; ++reads) {
-            char buffer[4096];
-            DWORD count = 0;
-            if (!ReadFile(pipe_read, buffer, sizeof buffer, &count, nullptr)) {
-                break;
-            }
-            result.output.append(buffer, count);
+        // What does not fit is read as it comes; then the buffer is full again once the program
+        // has written its `bytes`, and its next write cannot finish. Seen full, the pipe closes.
+        result.output = read_exactly(pipe_read, pipe.bytes - program_bytes_in_buffer);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        DWORD waiting = 0;
+        while (PeekNamedPipe(pipe_read, nullptr, 0, nullptr, &waiting, nullptr) &&
+               waiting < buffer_size && std::chrono::steady_clock::now() < deadline) {
+            Sleep(10);
+        }
+        std::string buffered(buffer_size, '\0');
+        DWORD peeked = 0;
+        if (!PeekNamedPipe(pipe_read, buffered.data(), static_cast<DWORD>(buffer_size), &peeked,
+                           nullptr, nullptr)) {
+            fail_with_last_error("PeekNamedPipe");
+        }
+        buffered.resize(peeked);
+        // The test's own bytes first, then the program's.
+        const std::size_t own_bytes = buffer_size - program_bytes_in_buffer;
+        if (buffered.size() > own_bytes) {
+            result.output += buffered.substr(own_bytes);
         }
         CloseHandle(pipe_read);
     }
