@@ -34,7 +34,7 @@ execute_process(COMMAND ${EMULATOR} cmd /c "${launcher}" cmd /c exit 3
 code_page(after)
 message(STATUS "code page before: ${before}, after: ${after}")
 if(NOT status EQUAL 3)
-    message(FATAL_ERROR "${launcher} cmd /c exit 3 ended with status ${status}, not 3")
+    message(FATAL_ERROR "status ${status}, not 3, from: ${launcher} cmd /c exit 3")
 endif()
 if(before STREQUAL "" OR before STREQUAL "0")
     message(STATUS "no console here, so no code page to give back: not checked")

@@ -86,8 +86,8 @@ if(LAUNCHER)
     bytes_of(launched "${WORK}/launched.out")
     if(NOT launched STREQUAL output)
         list(JOIN launched " " shown)
-        message(FATAL_ERROR "through ${LAUNCHER} the output differs from the program's own:\n"
-                            "${shown}")
+        message(FATAL_ERROR "the output through the launcher differs from the program's own "
+                            "(${LAUNCHER}):\n${shown}")
     endif()
     message(STATUS "${LAUNCHER} ${PROGRAM}: the same bytes; status 0")
 endif()
