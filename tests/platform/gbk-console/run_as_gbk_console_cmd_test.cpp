@@ -239,6 +239,21 @@ TEST(RunAsGbkConsoleCmd, ProgramsPauseWaitsForAKeyAndTheConsoleGetsItsPageBack)
     EXPECT_EQ(job.unread_input(), 0) << "the key was left for the shell";
 }
 
+// chcp's answer needs a folder to write it in: without one the launcher says that it cannot read
+// the page, leaves the console as it is, and still runs the command and passes its status on.
+TEST(RunAsGbkConsoleCmd, WithoutAWritableTempFolderSaysSoAndStillRunsTheCommand)
+{
+    // A folder inside a file: md cannot make it, as it would make a missing folder's parents.
+    const std::string impossible = windows_path(own_folder::path() + "/five.cmd/temp");
+    pty_job job(cmd_in_console("chcp 850 >nul & set TEMP=" + impossible +
+                               "& run-as-gbk-console.cmd cmd /c exit 3"));
+
+    const std::string seen =
+        read_until_seen(job, "run-as-gbk-console: cannot read this console's code page");
+    EXPECT_EQ(exit_status(job.next_event(wine_patience)), 3);
+    EXPECT_EQ(seen.find("936"), std::string::npos) << seen;
+}
+
 struct status_case
 {
     const char* label;
