@@ -70,6 +70,40 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::string("ordered-set-demo ") + PROJECT_VERSION + "\n"}),
     name_by_label{});
 
+struct unwritten_answer_case
+{
+    const char* label;
+    const char* argument;
+    output_kind output;
+};
+
+class CommandAnswerUnwritten : public ::testing::TestWithParam<unwritten_answer_case>
+{
+};
+
+// An answer that never reached its reader is no success: a word on standard error, status 1.
+TEST_P(CommandAnswerUnwritten, EndsWithStatusOneAndSaysSo)
+{
+    const unwritten_answer_case& example = GetParam();
+    run_request request{COMMAND_UNDER_TEST, system_path()};
+    request.arguments = {example.argument};
+    request.output = example.output;
+    const run_result result = run_program(request);
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_NE(result.errors, "");
+    EXPECT_EQ(exit_status(result.wait_status), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandAnswerUnwritten,
+    ::testing::Values(
+        unwritten_answer_case{"help_to_a_full_disk", "--help", output_kind::dev_full},
+        unwritten_answer_case{"help_to_nowhere", "-h", output_kind::closed},
+        unwritten_answer_case{"version_to_a_full_disk", "--version", output_kind::dev_full},
+        unwritten_answer_case{"version_to_nowhere", "--version", output_kind::closed}),
+    name_by_label{});
+
 struct refusal_case
 {
     const char* label;
