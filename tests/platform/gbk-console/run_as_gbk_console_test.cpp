@@ -317,6 +317,18 @@ TEST(WithoutATerminal, PassesTheProgramsBytesThroughUntouched)
     EXPECT_EQ(exit_status(result.wait_status), 0);
 }
 
+// Nothing to run is a mistake of the caller's: the usage on standard error, and status 2, before
+// the launcher looks at the terminal or for luit.
+TEST(WithoutACommand, ShowsTheUsageAndFailsWithStatusTwo)
+{
+    const run_result result = run_program({gbk_console_launcher(), path_with_pause()});
+
+    ASSERT_TRUE(result.finished) << "still waiting at the time limit";
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "usage: run-as-gbk-console COMMAND [ARG...]\n");
+    EXPECT_EQ(exit_status(result.wait_status), 2);
+}
+
 // The path of `file` with every link resolved, or `file` itself if it cannot be resolved.
 std::string resolved(const std::string& file)
 {
