@@ -1,31 +1,48 @@
-// Stands in for a luit that crashes. As luit does, it switches the terminal on its standard input
-// to raw mode and makes that descriptor non-blocking; then it dies by SIGSEGV and leaves both so.
+// Stands in for a luit that fails, in one of four ways, one build each (LUIT_KIND), so that every
+// way out of the launcher can be seen. A luit that crashes does as luit does: it switches the
+// terminal on its standard input to raw mode and makes that descriptor non-blocking; then it dies
+// by SIGSEGV and leaves both so.
 //
-// Built twice. One crashes before it runs anything, as the luit of x11-utils does on GBK without
-// its encoding tables. The other runs its command first, copying what the command writes without
-// converting it, and crashes once the command has ended if a line feed was among it: it passes for
-// a working luit until it has a whole line to show.
+// - at-start: crashes before it runs anything, as the luit of x11-utils does on GBK without its
+//   encoding tables.
+// - after-command: runs its command first, copying what the command writes without converting it,
+//   and crashes once the command has ended if a line feed was among it: it passes for a working
+//   luit until it has a whole line to show.
+// - after-first-run: works for the first command it is given and crashes before starting any
+//   later one. The file named in CRASHING_LUIT_RUNS remembers that first run.
+// - ends-at-first-line: switches the terminal to raw mode and runs its command in a process group
+//   of its own; at the first line feed the command writes it hangs that group up and ends with
+//   status 0 at once, the terminal still raw. A command that writes none runs to its end, and the
+//   terminal gets its settings back.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "write_exactly.hpp"
 
 namespace {
 
-[[noreturn]] void crash()
+void switch_to_raw_mode()
 {
     termios raw{};
     if (tcgetattr(STDIN_FILENO, &raw) == 0) {
         cfmakeraw(&raw);
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
+}
+
+[[noreturn]] void crash()
+{
+    switch_to_raw_mode();
     fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     // The default action, not a sanitizer's report: whoever waits sees the signal.
     signal(SIGSEGV, SIG_DFL);
@@ -33,9 +50,15 @@ namespace {
     _exit(1);
 }
 
+enum class at_line_feed
+{
+    go_on,
+    hang_up, // the command's whole process group, and stop copying
+};
+
 // Runs `command` with its standard output and error to us, copies both to our standard output,
 // and tells whether they held a line feed.
-bool run_and_copy(char** command)
+bool run_and_copy(char** command, at_line_feed action)
 {
     int ends[2];
     if (pipe(ends) != 0) {
@@ -43,6 +66,9 @@ bool run_and_copy(char** command)
     }
     const pid_t child = fork();
     if (child == 0) {
+        if (action == at_line_feed::hang_up) {
+            setpgid(0, 0);
+        }
         dup2(ends[1], STDOUT_FILENO);
         dup2(ends[1], STDERR_FILENO);
         close(ends[0]);
@@ -50,10 +76,14 @@ bool run_and_copy(char** command)
         execvp(command[0], command);
         _exit(127);
     }
+    if (action == at_line_feed::hang_up) {
+        // Here too, so that the group exists whichever of the two runs first.
+        setpgid(child, child);
+    }
     close(ends[1]);
     bool line_feed = false;
     char buffer[4096];
-    for (;;) {
+    while (!(line_feed && action == at_line_feed::hang_up)) {
         const ssize_t count = read(ends[0], buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) {
             continue;
@@ -65,10 +95,28 @@ bool run_and_copy(char** command)
         line_feed = line_feed || std::memchr(buffer, '\n', size) != nullptr;
         write_exactly(STDOUT_FILENO, buffer, size);
     }
+    if (line_feed && action == at_line_feed::hang_up) {
+        kill(-child, SIGHUP);
+    }
     close(ends[0]);
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
     return line_feed;
+}
+
+// True the first time it is asked for the file `runs`, which it creates; false ever after, and
+// when no file is named.
+bool first_run(const char* runs)
+{
+    if (runs == nullptr) {
+        return false;
+    }
+    const int fd = open(runs, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
 }
 
 } // namespace
@@ -82,7 +130,21 @@ int main(int, char** argv)
     if (*command == nullptr || *++command == nullptr) {
         return 2;
     }
-    if (CRASH_AFTER_COMMAND && !run_and_copy(command)) {
+    const std::string_view kind = LUIT_KIND;
+    if (kind == "after-command" && !run_and_copy(command, at_line_feed::go_on)) {
+        return 0;
+    }
+    if (kind == "after-first-run" && first_run(std::getenv("CRASHING_LUIT_RUNS"))) {
+        run_and_copy(command, at_line_feed::go_on);
+        return 0;
+    }
+    if (kind == "ends-at-first-line") {
+        termios settings{};
+        const bool at_terminal = tcgetattr(STDIN_FILENO, &settings) == 0;
+        switch_to_raw_mode();
+        if (!run_and_copy(command, at_line_feed::hang_up) && at_terminal) {
+            tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+        }
         return 0;
     }
     crash();

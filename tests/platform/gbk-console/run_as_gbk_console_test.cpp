@@ -256,6 +256,41 @@ TEST(WithALuitThatCrashesAfterTheProgramStarted, SaysSoFailsAndLeavesTheTerminal
     expect_terminal_as_before(job);
 }
 
+// The NUL went through, but luit died before the program started: it runs once, unconverted.
+TEST(WithALuitThatCrashesAfterTheFirstTry, RunsTheProgramOnceUnconvertedAndLeavesTheTerminalAsItWas)
+{
+    pty_job::options options = launcher_with_crashing_luit("after-first-run");
+    options.environment.push_back("CRASHING_LUIT_RUNS=" + awkward_folder() + "runs");
+    pty_job job(options);
+
+    EXPECT_EQ(job.read_until(pause_prompt, patience),
+              std::string(1, '\0') + "run-as-gbk-console: luit failed (killed by SIGSEGV) before " +
+                  demo_program() + " started; running it unconverted\r\n" +
+                  expected_output_on_terminal() + std::string(pause_prompt));
+
+    press_key_and_expect_a_clean_end(job);
+}
+
+// luit ended with status 0 while the command was still running, so the command's status never
+// came back: that is no success either.
+TEST(WithALuitThatEndsBeforeTheCommandReportsItsStatus, SaysSoFailsAndLeavesTheTerminalAsItWas)
+{
+    const std::string command = awkward_folder() + "writes a line and waits";
+    write_script(command, "printf 'a line\\n'\nexec sleep 600");
+    pty_job::options options = launcher_with_crashing_luit("ends-at-first-line");
+    options.arguments = {command};
+    pty_job job(options);
+
+    const pty_job::event ended = job.next_event(patience);
+    ASSERT_FALSE(ended.stopped);
+    EXPECT_EQ(exit_status(ended.wait_status), 1);
+    // This luit left the terminal raw, so its line feed came without a carriage return.
+    EXPECT_EQ(job.read_rest(quiet), std::string(1, '\0') +
+                                        "a line\nrun-as-gbk-console: luit ended before " + command +
+                                        " reported its exit status\r\n");
+    expect_terminal_as_before(job);
+}
+
 TEST(AtATerminalWithoutLuit, RunsTheProgramDirectlyAfterAOneLineHint)
 {
     // The launcher finds `locale` here, and neither luit nor anything else from /usr/bin.
