@@ -176,6 +176,12 @@ std::vector<std::string> pages_shown(const std::string& seen)
     return pages;
 }
 
+std::string file_contents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 bool folder_is_empty(const std::string& folder)
 {
     return std::filesystem::is_empty(folder);
@@ -254,6 +260,19 @@ TEST(RunAsGbkConsoleCmd, WithoutAWritableTempFolderSaysSoAndStillRunsTheCommand)
     EXPECT_EQ(seen.find("936"), std::string::npos) << seen;
 }
 
+// With no command it has nothing to run: its usage on standard error (the screen, with standard
+// output gone to a file that stays empty) and status 2, as for any misuse.
+TEST(RunAsGbkConsoleCmd, WithNoCommandShowsItsUsageAndEndsWithStatusTwo)
+{
+    pty_job::options options = cmd_in_console("run-as-gbk-console.cmd");
+    options.stdout_file = own_folder::path() + "/no-command.out";
+    pty_job job(options);
+
+    read_until_seen(job, "usage: run-as-gbk-console COMMAND [ARG...]");
+    EXPECT_EQ(exit_status(job.next_event(wine_patience)), 2);
+    EXPECT_EQ(file_contents(options.stdout_file), "");
+}
+
 struct status_case
 {
     const char* label;
@@ -321,12 +340,6 @@ TEST(RunAsGbkConsoleCmd, RedirectedOutputHoldsTheProgramsBytesUntouched)
     const std::string after = output.substr(expected.size());
     EXPECT_EQ(after.rfind(wine_pause_prompt, 0), 0U) << after;
     EXPECT_EQ(after.find_first_of("\r\n"), std::string::npos) << after;
-}
-
-std::string file_contents(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // A `for /f` over a command in quotes, ('chcp') say, starts another cmd, whose AutoRun (often
