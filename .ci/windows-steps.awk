@@ -3,6 +3,7 @@
 # most four lines, and never reads CMakeCache.txt: so the forge runs only commands that .ci/run has
 # run here first, under Wine. Reports each step that breaks that rule, and fails if one does. It
 # reads the workflows as this repository writes them: a job's runs-on comes before its steps.
+# .ci/run also feeds it the small workflows of .ci/fixtures/windows-steps, which it must refuse.
 function fail(message) {
     printf "%s:%d: %s\n", FILENAME, FNR, message > "/dev/stderr"
     failed = 1
@@ -34,7 +35,27 @@ in_run {
 }
 /^jobs:/ { in_jobs = 1; next }
 in_jobs && /^  [A-Za-z0-9_-]+:/ { windows = 0 }
-/^ +runs-on: *windows-/ { windows = 1 }
+# A runner's labels, on runs-on's own line: one (windows-2022) or a list ([self-hosted, Windows]).
+# A job runs on Windows if one of them starts with "windows", in any case, as the forge reads them.
+# A runs-on that names no label there (a matrix's expression, a list over lines, a group) is refused
+# as one this check cannot read, and its job's steps are held to the rule all the same.
+/^ +runs-on:/ {
+    labels = $0
+    sub(/^ +runs-on: */, "", labels)
+    sub(/ +#.*$/, "", labels)
+    if (labels == "" || labels ~ /[${}]/) {
+        fail("a runs-on that this check cannot read (a matrix, say): write the runner's labels on its line")
+        windows = 1
+    } else {
+        gsub(/[]["' ]/, "", labels)
+        count = split(tolower(labels), label, ",")
+        for (i = 1; i <= count; i++) {
+            if (label[i] ~ /^windows/) {
+                windows = 1
+            }
+        }
+    }
+}
 windows && /^ *(- )?run: *[|>][-+]? *$/ {
     in_run = 1
     run_lines = 0
