@@ -12,8 +12,9 @@ else()
 endif()
 set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
 set(CPACK_PACKAGE_CHECKSUM SHA256)
-# For the archive's tests: CPack leaves its own variable set to the name of the source package.
-set(ORDERED_SET_DEMO_ARCHIVE ${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME})
+# For the archive's tests, which check it against the name that users are told to download: CPack
+# leaves its own variable set to the name of the source package.
+set(ORDERED_SET_DEMO_ARCHIVE_NAME ${CPACK_PACKAGE_FILE_NAME})
 
 # The README belongs at the top of the archive, not in the prefix of `cmake --install`: CPack runs
 # this script only when it stages the archive's tree.
