@@ -89,9 +89,12 @@ if $in_block; then
     exit 1
 fi
 
+# The reader's shell, in which every block runs from the top of the clone, at a terminal or not.
+reader_shell=(env -u LANGUAGE LANG=C.UTF-8 LC_ALL=C.UTF-8 bash -eo pipefail)
+
 # A block, as the page's reader runs it from the top of the clone.
 run_block() { # FILE
-    (cd "$copy" && env -u LANGUAGE LANG=C.UTF-8 LC_ALL=C.UTF-8 bash -eo pipefail "$1") </dev/null
+    (cd "$copy" && "${reader_shell[@]}" "$1") </dev/null
 }
 
 # A block at a terminal of its own: a tmux server of this test's own runs it in a window of 80
@@ -104,8 +107,8 @@ run_at_terminal() { # FILE
     rm -f "$ended"
     # The window stays open after the block, so that its screen can be read.
     "${tmux[@]}" new-session -d -x 80 -y 40 \
-        "cd $(printf '%q' "$copy") && env -u LANGUAGE LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-            bash -eo pipefail $(printf '%q' "$1"); echo \$? >$(printf '%q' "$ended"); exec sleep 600"
+        "cd $(printf '%q' "$copy") && $(printf '%q ' "${reader_shell[@]}" "$1")
+            echo \$? >$(printf '%q' "$ended"); exec sleep 600"
     while [[ ! -s $ended ]]; do
         if ((waited >= 1200)); then
             echo "the block did not end within 120 s; its screen:"
