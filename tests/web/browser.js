@@ -21,8 +21,12 @@ async function withPage(options, use) {
   if (!pageDirectory || !chromiumProgram) {
     throw new Error('PAGE_DIRECTORY and CHROMIUM must name the built page and the browser');
   }
-  // As root, Chromium refuses to start without this; a user's Chromium keeps its sandbox.
-  const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+  // As root, Chromium refuses to start without this; a user's Chromium keeps its sandbox. A
+  // container's /dev/shm may be too small for the browser's shared memory.
+  const args = ['--disable-dev-shm-usage'];
+  if (process.getuid && process.getuid() === 0) {
+    args.push('--no-sandbox');
+  }
   const browser = await chromium.launch({ executablePath: chromiumProgram, args });
   const seen = { requests: [], errors: [] };
   try {

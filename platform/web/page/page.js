@@ -19,6 +19,7 @@
     phase: 'starting', // running, paused, exited, failed
     output: new Uint8Array(0),
     mainReturned: false,
+    promptShownAt: null,
     status: null,
     errors: '',
     explored: null,
@@ -49,7 +50,10 @@
         resolve();
       }
       prompt.hidden = false;
+      // For the benchmark: the moment the last line and the prompt are on the page.
+      state.promptShownAt = performance.now();
       setPhase('paused');
+      setTimeout(startExplorer, 0);
       consoleBox.addEventListener('keydown', done);
       consoleBox.addEventListener('click', done);
       // Nothing else has the focus yet: the key goes to the console, as it would at a real one.
@@ -93,12 +97,14 @@
             document.createTextNode('The program ended with exit status ' + status + '.'));
           setPhase('exited');
           runAgain.disabled = false;
+          startExplorer();
         },
       })
       .catch(function (error) {
         setPhase('failed');
         statusLine.textContent = 'The program could not run here: ' + error;
         runAgain.disabled = false;
+        startExplorer();
       });
   }
 
@@ -107,15 +113,23 @@
   });
   runAgain.addEventListener('click', start);
 
-  // The explorer's sets live in an instance of the module of their own, whose main never runs.
-  createOrderedSetDemo({}).then(function (module) {
-    function explore() {
-      state.explored = boundsExplorer.show(module, keyBox.value, gbkView, utf8View);
+  // The explorer's sets live in an instance of the module of their own, whose main never runs. It
+  // starts once the program has had its turn: the program's lines come first.
+  var explorerStarted = false;
+  function startExplorer() {
+    if (explorerStarted) {
+      return;
     }
-    keyBox.addEventListener('input', explore);
-    explore();
-    document.body.dataset.explorer = 'ready';
-  });
+    explorerStarted = true;
+    createOrderedSetDemo({}).then(function (module) {
+      function explore() {
+        state.explored = boundsExplorer.show(module, keyBox.value, gbkView, utf8View);
+      }
+      keyBox.addEventListener('input', explore);
+      explore();
+      document.body.dataset.explorer = 'ready';
+    });
+  }
 
   start();
 })();
