@@ -87,10 +87,14 @@ const cases = {
       await checkWaitingAtThePause(page);
       await page.keyboard.press('Enter');
       await checkEndedWithStatusZero(page);
-      await page.locator('#run-again').click();
+      // By keyboard alone: Tab from the console to "Run again", Enter, and a key for the new pause.
+      await page.keyboard.press('Tab');
+      expectEqual(await page.evaluate(() => document.activeElement.id), 'run-again',
+                  'what Tab reaches from the console after the run');
+      await page.keyboard.press('Enter');
       await page.waitForFunction(() => window.orderedSetDemo.phase !== 'exited');
       await checkWaitingAtThePause(page);
-      await page.locator('#console').click();
+      await page.keyboard.press('Space');
       await checkEndedWithStatusZero(page);
     });
   },
@@ -101,7 +105,10 @@ const cases = {
       await page.locator('#show-hex').check();
       const hex = await page.evaluate(() => {
         const view = document.getElementById('hex');
-        return view.hidden ? null : view.textContent;
+        if (view.hidden) {
+          return null;
+        }
+        return Array.from(view.querySelectorAll('.bytes'), (bytes) => bytes.textContent).join('\n');
       });
       const lines = [];
       let start = 0;

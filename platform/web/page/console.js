@@ -7,20 +7,33 @@
 var programConsole = (function () {
   var gbk = new TextDecoder('gbk');
 
-  function hexLines(bytes) {
+  // The bytes cut after each line feed; a last line without one is kept as it is.
+  function linesOf(bytes) {
     var lines = [];
-    var line = [];
-    bytes.forEach(function (byte) {
-      line.push(byte.toString(16).toUpperCase().padStart(2, '0'));
-      if (byte === 0x0a) {
-        lines.push(line.join(' '));
-        line = [];
+    var start = 0;
+    for (var i = 0; i < bytes.length; i++) {
+      if (bytes[i] === 0x0a) {
+        lines.push(bytes.subarray(start, i + 1));
+        start = i + 1;
       }
-    });
-    if (line.length > 0) {
-      lines.push(line.join(' '));
     }
-    return lines.join('\n');
+    if (start < bytes.length) {
+      lines.push(bytes.subarray(start));
+    }
+    return lines;
+  }
+
+  function hex(bytes) {
+    return Array.from(bytes, function (byte) {
+      return byte.toString(16).toUpperCase().padStart(2, '0');
+    }).join(' ');
+  }
+
+  // Each line as the console shows it, with its bytes in hex under it.
+  function hexLines(bytes) {
+    return linesOf(bytes).map(function (line) {
+      return { text: gbk.decode(line), hex: hex(line) };
+    });
   }
 
   // Starts one run. `view` gets the text and hex of standard output after each write (show), what

@@ -66,7 +66,7 @@
   function start() {
     runAgain.disabled = true;
     output.textContent = '';
-    hexView.textContent = '';
+    hexView.replaceChildren();
     statusLine.textContent = '';
     state.output = new Uint8Array(0);
     state.mainReturned = false;
@@ -75,9 +75,20 @@
     setPhase('running');
     programConsole
       .run({
-        show: function (text, hex, bytes) {
+        show: function (text, lines, bytes) {
           output.textContent = text;
-          hexView.textContent = hex;
+          hexView.replaceChildren.apply(hexView, lines.map(function (line) {
+            var pair = document.createElement('div');
+            var shown = document.createElement('span');
+            shown.className = 'text';
+            shown.lang = 'zh-CN';
+            shown.textContent = line.text;
+            var hex = document.createElement('span');
+            hex.className = 'bytes';
+            hex.textContent = line.hex;
+            pair.append(shown, hex);
+            return pair;
+          }));
           state.output = bytes;
         },
         problem: function (text) {
@@ -108,10 +119,16 @@
       });
   }
 
+  // The bytes in hex take the text's place, each line's under the line.
   showHex.addEventListener('change', function () {
     hexView.hidden = !showHex.checked;
+    output.hidden = showHex.checked;
   });
-  runAgain.addEventListener('click', start);
+  // The new run's pause is answered at the console: the focus goes there, for the keyboard's user.
+  runAgain.addEventListener('click', function () {
+    start();
+    consoleBox.focus({ preventScroll: true });
+  });
 
   // The explorer's sets live in an instance of the module of their own, whose main never runs. It
   // starts once the program has had its turn: the program's lines come first.
