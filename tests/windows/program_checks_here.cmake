@@ -35,5 +35,5 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/program-ch
                 COMMAND_ERROR_IS_FATAL ANY)
 get_filename_component(cmake_folder "${CMAKE_COMMAND}" DIRECTORY)
 execute_process(COMMAND ${cmake_folder}/ctest --test-dir "${BUILD}/checks" -C Release
-                        --verbose
+                        --verbose --no-tests=error
                 COMMAND_ERROR_IS_FATAL ANY)
