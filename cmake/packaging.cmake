@@ -1,7 +1,12 @@
 # The archives a user downloads and runs without building: `cpack` in a configured build tree, as
 # the package presets do, makes ordered-set-demo-<version>-Linux-x86_64.tar.gz of the installed
-# tree (the command in bin/, the rest in libexec/), or ordered-set-demo-<version>-win64.zip.
-if(WIN32)
+# tree (the command in bin/, the rest in libexec/), or ordered-set-demo-<version>-win64.zip, or the
+# page of the web build, ordered-set-demo-<version>-web.zip.
+if(EMSCRIPTEN)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_SYSTEM_NAME web)
+    set(archive_readme ${PROJECT_SOURCE_DIR}/packaging/README-web.txt)
+elseif(WIN32)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_SYSTEM_NAME win64)
     set(archive_readme ${PROJECT_SOURCE_DIR}/packaging/README-Windows.txt)

@@ -1,0 +1,58 @@
+// Encodes text as code page 936 (GBK) bytes with no table of its own: the browser's GBK decoder is
+// asked once what every two-byte code means, and the answers are kept the other way round. A
+// character that no code decodes to is not in GBK, and is reported as such, never replaced.
+'use strict';
+
+var gbkEncoder = (function () {
+  var codes = null; // character -> its two bytes
+
+  function learnCodes() {
+    var decoder = new TextDecoder('gbk', { fatal: true });
+    var pair = new Uint8Array(2);
+    codes = new Map();
+    for (var lead = 0x81; lead <= 0xfe; lead++) {
+      for (var trail = 0x40; trail <= 0xfe; trail++) {
+        if (trail === 0x7f) {
+          continue; // no code has it as a trail byte
+        }
+        pair[0] = lead;
+        pair[1] = trail;
+        var text;
+        try {
+          text = decoder.decode(pair);
+        } catch (unassigned) {
+          continue;
+        }
+        // One character for one code; where two codes mean the same character, the first wins,
+        // as the encoder of the encoding's own standard chooses.
+        if (text.length > 0 && !codes.has(text) && Array.from(text).length === 1) {
+          codes.set(text, [lead, trail]);
+        }
+      }
+    }
+  }
+
+  // { bytes: Uint8Array } for text that GBK can hold, else { missing: the first character that
+  // it cannot }.
+  function encode(text) {
+    if (codes === null) {
+      learnCodes();
+    }
+    var bytes = [];
+    for (var character of text) {
+      var code = character.codePointAt(0);
+      if (code < 0x80) {
+        bytes.push(code);
+        continue;
+      }
+      var pair = codes.get(character);
+      if (pair === undefined) {
+        return { missing: character };
+      }
+      bytes.push(pair[0], pair[1]);
+    }
+    return { bytes: Uint8Array.from(bytes) };
+  }
+
+  return { encode: encode };
+})();
