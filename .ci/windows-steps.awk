@@ -4,6 +4,14 @@
 # run here first, under Wine. Reports each step that breaks that rule, and fails if one does. It
 # reads the workflows as this repository writes them: a job's runs-on comes before its steps.
 # .ci/run also feeds it the small workflows of .ci/fixtures/windows-steps, which it must refuse.
+#
+# Such a step fails closed, too. Its shell, pwsh, goes on after a command that fails and ends the
+# step with the last command's status: a failed configure followed by a ctest that finds no tests,
+# and ends with 0, makes a green step that proved nothing. So every ctest there says
+# --no-tests=error, and a command may follow another in the same step only where it cannot succeed
+# once that one has failed: cmake --build or ctest right after a configure (cmake -S or --preset),
+# whose failure leaves no build files and no tests. One command a line: a ; or a pipe between two
+# hides the first one's status the same way.
 function fail(message) {
     printf "%s:%d: %s\n", FILENAME, FNR, message > "/dev/stderr"
     failed = 1
@@ -12,13 +20,29 @@ function indentation(line) {
     match(line, /^ */)
     return RLENGTH
 }
-function check_command(line) {
+# Whether the command configures a build tree, and nothing else.
+function configures(line) {
+    return line ~ /^cmake / && line ~ / (-S|--preset)[ =]/ &&
+        line !~ / (--build|--workflow|--install|--open|-E|-P)( |=|$)/
+}
+# LINE, the step's command number NUMBER; PREVIOUS the one before it in the same step.
+function check_command(line, number, previous) {
     sub(/^ +/, "", line)
+    sub(/ +$/, "", line)
     if (line !~ /^(cmake|ctest)( |$)/) {
         fail("a Windows step runs something other than cmake or ctest: " line)
     }
     if (line ~ /CMakeCache/) {
         fail("a Windows step reads CMake's cache: " line)
+    }
+    if (line ~ /[;|&]/) {
+        fail("a Windows step's line runs more than one command, whose statuses pwsh does not join: " line)
+    }
+    if (line ~ /^ctest( |$)/ && line !~ / --no-tests=error( |$)/) {
+        fail("a ctest on a Windows step without --no-tests=error, which ends with 0 where it finds no tests: " line)
+    }
+    if (number > 1 && !(configures(previous) && line ~ /^(cmake --build|ctest)( |$)/)) {
+        fail("a Windows step runs a command after one whose failure it does not share, and pwsh ends the step with the last status: " previous " -> " line)
     }
 }
 FNR == 1 { in_jobs = 0; windows = 0; in_run = 0 }
@@ -30,7 +54,11 @@ in_run {
     if (++run_lines > 4) {
         fail("a Windows step of more than four lines")
     }
-    check_command($0)
+    line = $0
+    sub(/^ +/, "", line)
+    sub(/ +$/, "", line)
+    check_command(line, run_lines, previous_command)
+    previous_command = line
     next
 }
 /^jobs:/ { in_jobs = 1; next }
@@ -59,12 +87,13 @@ in_jobs && /^  [A-Za-z0-9_-]+:/ { windows = 0 }
 windows && /^ *(- )?run: *[|>][-+]? *$/ {
     in_run = 1
     run_lines = 0
+    previous_command = ""
     run_indentation = index($0, "run:") - 1
     next
 }
 windows && /^ *(- )?run: / {
     line = $0
     sub(/^ *(- )?run: */, "", line)
-    check_command(line)
+    check_command(line, 1, "")
 }
 END { exit failed }

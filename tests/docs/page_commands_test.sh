@@ -172,7 +172,12 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
     esac
     if ((status != 0)); then
         echo "$where: the command block ended with status $status, having printed:" >&2
-        cat "$work/printed" "$work/errors" 2>/dev/null >&2
+        cat "$work/printed" >&2
+        # Only a block whose output is not compared has its standard error apart (and a file of
+        # it, not one left by an earlier block).
+        if [[ $note == 'output not compared: '* ]]; then
+            cat "$work/errors" >&2
+        fi
         failures=$((failures + 1))
         continue
     fi
