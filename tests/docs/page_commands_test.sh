@@ -15,9 +15,12 @@
 #                                                 once it has ended with 0, the screen must show
 #                                                 exactly the output block after it (tabs and
 #                                                 blanks at the ends of lines as the screen has them)
-#   <!-- doc test: not run: WHY -->               it is left out, with the output block after it
-# Any other fenced block, or an output block that follows no command, fails the test: what the page
-# shows must come from a command.
+#   <!-- doc test: not run: WHY -->               it is left out, with the output block after it;
+#                                                 so is a block of any other kind (bat, say) or one
+#                                                 that shows no command's output, given this note
+# Any other fenced block, or an output block that follows no command, fails the test without that
+# note: what the page shows must come from a command or say why it cannot. The blocks run with HOME
+# a new empty folder of the test's own, so that a block that installs into ~/.local writes there.
 set -euo pipefail
 
 source_dir=$1
@@ -50,29 +53,26 @@ git -C "$copy" -c user.name="doc test" -c user.email=doc-test@localhost.invalid 
 # block before, and $work/block-i its content.
 kinds=() first_lines=() notes=() after_blank_only=()
 failures=0
-line_number=0 previous_line='' in_block=false blank_only=false
+# A block in a list item is indented as the item's text is, its fences and its lines alike; the
+# indentation is not the block's.
+line_number=0 previous_line='' in_block=false blank_only=false indent=''
 while IFS= read -r line || [[ -n $line ]]; do
     line_number=$((line_number + 1))
     if $in_block; then
-        if [[ $line == '```' ]]; then
+        if [[ $line == "$indent"'```' ]]; then
             in_block=false
             blank_only=true
         else
-            printf '%s\n' "$line" >>"$work/block-$((${#kinds[@]} - 1))"
+            printf '%s\n' "${line#"$indent"}" >>"$work/block-$((${#kinds[@]} - 1))"
         fi
-    elif [[ $line == '```'* ]]; then
-        kind=${line#'```'}
-        if [[ $kind != sh && $kind != text ]]; then
-            echo "$page:$line_number: a fenced block of kind '$kind'; only sh and text blocks" \
-                "may show commands and what they print" >&2
-            failures=$((failures + 1))
-            kind=other
-        fi
+    elif [[ $line =~ ^([[:space:]]*)'```'(.*)$ ]]; then
+        indent=${BASH_REMATCH[1]}
+        kind=${BASH_REMATCH[2]}
         index=${#kinds[@]}
         kinds+=("$kind")
         first_lines+=("$line_number")
         note=''
-        if [[ $previous_line =~ ^'<!-- doc test: '(.*)' -->'$ ]]; then
+        if [[ $previous_line =~ ^[[:space:]]*'<!-- doc test: '(.*)' -->'$ ]]; then
             note=${BASH_REMATCH[1]}
         fi
         notes+=("$note")
@@ -89,12 +89,20 @@ if $in_block; then
     exit 1
 fi
 
-# The reader's shell, in which every block runs from the top of the clone, at a terminal or not.
-reader_shell=(env -u LANGUAGE LANG=C.UTF-8 LC_ALL=C.UTF-8 bash -eo pipefail)
+# The reader's shell, in which every block runs from the top of the clone, at a terminal or not,
+# with a home of its own that starts empty.
+home=$work/home
+mkdir "$home"
+reader_shell=(env -u LANGUAGE HOME="$home" LANG=C.UTF-8 LC_ALL=C.UTF-8 bash -eo pipefail)
 
-# A block, as the page's reader runs it from the top of the clone.
+# A block, as the page's reader runs it from the top of the clone. What it prints reaches the test
+# through pipes, as a reader's terminal is no regular file either: a file-size limit that the block
+# sets for its commands must not cut what they say.
 run_block() { # FILE
     (cd "$copy" && "${reader_shell[@]}" "$1") </dev/null
+}
+run_block_into() { # FILE OUTPUT ERRORS
+    { run_block "$1" 2>&1 >&3 | cat >"$3"; } 3>&1 | cat >"$2"
 }
 
 # A block at a terminal of its own: a tmux server of this test's own runs it in a window of 80
@@ -131,8 +139,20 @@ run_at_terminal() { # FILE
 
 commands_run=0
 for ((i = 0; i < ${#kinds[@]}; i++)); do
-    [[ ${kinds[i]} == sh ]] || continue
     where="$page:${first_lines[i]}"
+    if [[ ${kinds[i]} != sh ]]; then
+        [[ ${kinds[i]} != shown ]] || continue
+        if [[ ${notes[i]} == 'not run: '* ]]; then
+            echo "$where: not run (${notes[i]#not run: })"
+            kinds[i]=shown
+        elif [[ ${kinds[i]} != text ]]; then
+            echo "$where: a fenced block of kind '${kinds[i]}'; only sh and text blocks may show" \
+                "commands and what they print, and any other needs a note that it is not run" >&2
+            failures=$((failures + 1))
+            kinds[i]=shown
+        fi
+        continue
+    fi
     has_output=false
     next=$((i + 1))
     if ((next < ${#kinds[@]})) && [[ ${kinds[next]} == text ]] && ${after_blank_only[next]}; then
@@ -160,7 +180,7 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
         ;;
     'output not compared: '*)
         # Standard error apart: what is not compared must still hold no complaint.
-        run_block "$work/block-$i" >"$work/printed" 2>"$work/errors" || status=$?
+        run_block_into "$work/block-$i" "$work/printed" "$work/errors" || status=$?
         if ((status == 0)) && [[ -s $work/errors ]]; then
             echo "$where: the command block wrote to standard error:" >&2
             cat "$work/errors" >&2
@@ -168,7 +188,7 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
             continue
         fi
         ;;
-    *) run_block "$work/block-$i" >"$work/printed" 2>&1 || status=$? ;;
+    *) run_block "$work/block-$i" 2>&1 | cat >"$work/printed" || status=$? ;;
     esac
     if ((status != 0)); then
         echo "$where: the command block ended with status $status, having printed:" >&2
@@ -206,12 +226,12 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
         failures=$((failures + 1))
     fi
 done
-if ((commands_run == 0)); then
-    echo "$page: no command block ran" >&2
-    failures=$((failures + 1))
-fi
 if ((failures > 0)); then
     echo "$page: $failures failure(s)" >&2
     exit 1
 fi
-echo "$page: every command block that ran printed what the page shows"
+if ((commands_run == 0)); then
+    echo "$page: no command block ran; each block carries its reason"
+else
+    echo "$page: every command block that ran printed what the page shows"
+fi
