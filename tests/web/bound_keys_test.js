@@ -5,6 +5,7 @@
 
 const fs = require('fs');
 const path = require('path');
+const { execFileSync } = require('child_process');
 const { withPage, main, fail, expectEqual } = require('./browser');
 
 const rows = fs
@@ -16,6 +17,16 @@ const rows = fs
     return { label, key, gbk: [gbkLower, gbkUpper], utf8: [utf8Lower, utf8Upper] };
   });
 
+// The key's GBK bytes by the C library's converter, outside the browser; null where it has none.
+function gbkByIconv(key) {
+  try {
+    return Array.from(execFileSync('iconv', ['-f', 'UTF-8', '-t', 'GBK'], { input: key,
+                                                                             stdio: 'pipe' }));
+  } catch (noBytes) {
+    return null;
+  }
+}
+
 // What the page answered for the key now in the box, each answer named as the table names it.
 function answers(page) {
   return page.evaluate(() => {
@@ -24,12 +35,13 @@ function answers(page) {
     const named = (view) => {
       const answer = explored[view];
       if (answer.missing !== undefined) {
-        return { bounds: ['not in GBK', 'not in GBK'], range: null };
+        return { bounds: ['not in GBK', 'not in GBK'], range: null, key: null };
       }
       const name = (position) =>
         position < answer.names.length ? decoders[view].decode(answer.names[position]) : 'end()';
       return { bounds: [name(answer.lower), name(answer.upper)],
-               range: [answer.first === answer.lower, answer.second === answer.upper] };
+               range: [answer.first === answer.lower, answer.second === answer.upper],
+               key: answer.key ? Array.from(answer.key) : null };
     };
     // The drawing: the element (or end()) of the row marked [ and of the row marked ).
     const drawn = (id) => {
@@ -56,6 +68,7 @@ main(async () => {
     for (const row of rows) {
       await page.locator('#key').fill(row.key);
       const got = await answers(page);
+      expectEqual(got.gbk.key, gbkByIconv(row.key), `the GBK bytes of ${row.label} (${row.key})`);
       expectEqual(got.gbk.bounds, row.gbk, `GBK bounds of ${row.label} (${row.key})`);
       expectEqual(got.utf8.bounds, row.utf8, `UTF-8 bounds of ${row.label} (${row.key})`);
       if (row.gbk[0] === 'not in GBK') {

@@ -140,6 +140,7 @@ var boundsExplorer = (function () {
     var encoded = gbkEncoder.encode(text);
     if (encoded.bytes) {
       results.gbk = ask(module, GBK_NAMES, encoded.bytes);
+      results.gbk.key = encoded.bytes;
       draw(gbkView, results.gbk, encoded.bytes, function (bytes) {
         return gbk.decode(bytes);
       });

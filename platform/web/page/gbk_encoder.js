@@ -10,6 +10,8 @@ var gbkEncoder = (function () {
     var decoder = new TextDecoder('gbk', { fatal: true });
     var pair = new Uint8Array(2);
     codes = new Map();
+    // The one byte above ASCII that is a character of its own: 0x80, the euro sign.
+    learnCode(decoder, Uint8Array.of(0x80));
     for (var lead = 0x81; lead <= 0xfe; lead++) {
       for (var trail = 0x40; trail <= 0xfe; trail++) {
         if (trail === 0x7f) {
@@ -17,18 +19,22 @@ var gbkEncoder = (function () {
         }
         pair[0] = lead;
         pair[1] = trail;
-        var text;
-        try {
-          text = decoder.decode(pair);
-        } catch (unassigned) {
-          continue;
-        }
-        // One character for one code; where two codes mean the same character, the first wins,
-        // as the encoder of the encoding's own standard chooses.
-        if (text.length > 0 && !codes.has(text) && Array.from(text).length === 1) {
-          codes.set(text, [lead, trail]);
-        }
+        learnCode(decoder, pair);
       }
+    }
+  }
+
+  // Where two codes mean the same character, the first wins, as the encoder of the browser's own
+  // standard chooses (the euro sign is 0x80, not A2 E3).
+  function learnCode(decoder, bytes) {
+    var text;
+    try {
+      text = decoder.decode(bytes);
+    } catch (unassigned) {
+      return;
+    }
+    if (Array.from(text).length === 1 && !codes.has(text)) {
+      codes.set(text, Array.from(bytes));
     }
   }
 
@@ -49,7 +55,7 @@ var gbkEncoder = (function () {
       if (pair === undefined) {
         return { missing: character };
       }
-      bytes.push(pair[0], pair[1]);
+      bytes.push.apply(bytes, pair);
     }
     return { bytes: Uint8Array.from(bytes) };
   }
