@@ -75,9 +75,17 @@ const cases = {
       await checkWaitingAtThePause(page);
       await page.locator('#console').tap();
       await checkEndedWithStatusZero(page);
-      const width = await page.evaluate(() => document.documentElement.scrollWidth);
-      if (width > 390) {
-        fail(`the page is ${width} pixels wide on a screen of 390`);
+      const widths = await page.evaluate(() => {
+        const pane = document.getElementById('console');
+        return { page: document.documentElement.scrollWidth, pane: pane.scrollWidth,
+                 paneShown: pane.clientWidth };
+      });
+      if (widths.page > 390) {
+        fail(`the page is ${widths.page} pixels wide on a screen of 390`);
+      }
+      // The program's widest line is whole on the screen, with nothing to scroll to.
+      if (widths.pane > widths.paneShown) {
+        fail(`the console's lines are ${widths.pane} pixels wide in a pane of ${widths.paneShown}`);
       }
     });
   },
