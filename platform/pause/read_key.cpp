@@ -14,9 +14,10 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-// How long after ESC the rest of its sequence may still come. A terminal sends a key's bytes at
-// once, but luit may pass an arrow key's ESC on before its "[A"; anything later is a key of its
-// own, and short enough that nobody notices the wait after the Escape key alone.
+// How long after a key's first byte the rest of an escape sequence, or the tail of a paste, may
+// still come. A terminal sends a key's bytes at once, but luit may pass an arrow key's ESC on
+// before its "[A", and a paste a byte at a time; anything later is a key of its own. Short enough
+// that nobody notices the wait after the Escape key alone.
 constexpr std::chrono::milliseconds rest_of_key{100};
 
 // What may come with a key and still be that key: the rest of one character, of up to four bytes
@@ -78,12 +79,13 @@ std::size_t queued(int fd)
 
 void read_key(int fd)
 {
-    unsigned char bytes[64];
+    // One byte at a time: what is not read stays queued for leave_key_mode() to drop.
+    unsigned char byte = 0;
     std::size_t count = 0;
     // A terminal opening left non-blocking (a crashed program that shared it does that) must still
     // wait for the key, not fail at once.
     for (outcome got = outcome::nothing; got != outcome::bytes;) {
-        got = read_some(fd, bytes, sizeof bytes, count);
+        got = read_some(fd, &byte, 1, count);
         if (got == outcome::hung_up) {
             return; // the person has gone
         }
@@ -95,33 +97,27 @@ void read_key(int fd)
 
     // Only a key that starts with ESC can have more to come; a plain key is complete at once.
     key_end key;
-    std::size_t taken = 0;
-    for (;;) {
-        bool complete = false;
-        while (taken < count && !complete) {
-            complete = key.complete_with(bytes[taken++]);
-        }
-        if (complete) {
-            break;
-        }
-        if (!wait_readable(fd, &deadline)) {
-            return; // the rest never came: the Escape key alone, or a sequence cut short
-        }
-        taken = 0;
-        count = 0;
-        if (read_some(fd, bytes, sizeof bytes, count) == outcome::hung_up) {
-            return;
+    while (!key.complete_with(byte)) {
+        for (outcome got = outcome::nothing; got != outcome::bytes;) {
+            if (!wait_readable(fd, &deadline)) {
+                return; // the rest never came: the Escape key alone, or a sequence cut short
+            }
+            got = read_some(fd, &byte, 1, count);
+            if (got == outcome::hung_up) {
+                return;
+            }
         }
     }
 
     // More than the rest of a character came with the key: a paste, whose tail may still be on
     // its way (luit passes one on a byte at a time). Whatever comes until the deadline is read and
     // forgotten, so that the shell after pause does not get it.
-    if (count - taken + queued(fd) <= rest_of_character) {
+    if (queued(fd) <= rest_of_character) {
         return;
     }
+    unsigned char paste[256];
     while (wait_readable(fd, &deadline)) {
-        if (read_some(fd, bytes, sizeof bytes, count) == outcome::hung_up) {
+        if (read_some(fd, paste, sizeof paste, count) == outcome::hung_up) {
             return;
         }
     }
