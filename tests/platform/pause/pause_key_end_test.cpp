@@ -146,4 +146,25 @@ INSTANTIATE_TEST_SUITE_P(Keys, PauseKeyInPiecesWithTimeStopped,
                                                               {"\x1b", "[", "[", "A"}}),
                          name_by_label{});
 
+// A paste that luit passes on a byte at a time goes on after the key that ended the wait. Whatever
+// comes with a paste and after it, until the moment for the rest of a key is over, is read and
+// forgotten: never echoed, never left for the shell. With time stopped that moment never ends, so
+// the tail may come as late as it likes; a hang-up then ends the wait.
+TEST(PauseTakingAPasteWithTimeStopped, TakesItsTailThatComesLaterAsWell)
+{
+    pty_job job(pause_with_its_time_stopped());
+    job.read_until(pause_prompt, patience);
+    expect_time_stopped(job);
+
+    job.type("xecho pasted");
+    await_read(job);
+    job.type("\rand its tail\r");
+    await_read(job);
+
+    EXPECT_THROW(job.next_event(quiet), std::runtime_error) << "the paste was taken for a key";
+    EXPECT_EQ(job.read_rest(quiet), "") << "the paste was echoed";
+    job.hang_up();
+    expect_ended_with_status_zero(job.next_event(patience));
+}
+
 } // namespace
