@@ -5,9 +5,12 @@
 #     the same bytes in the same four writes (output to /dev/null: no terminal's line buffering) and
 #     makes the same system("pause") call, its pause the least one (least_pause.c);
 #   - the project's pause alone against the least pause.
-# Standard input is /dev/null, so both pauses return at once.
+# Standard input is /dev/null, so both pauses return at once. Then it times both pauses from the key
+# to their exit at a pseudo-terminal (key_to_exit.c), a third as many runs: each starts a terminal
+# of its own and, through luit, luit.
 #
-# Usage: bench/startup.sh [RUNS]     (needs hyperfine, a C compiler and the static C library)
+# Usage: bench/startup.sh [RUNS]     (needs hyperfine, a C compiler and the static C library; luit
+#                                     for the times through luit)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 runs=${1:-300}
@@ -81,3 +84,11 @@ awk '/"command":/ { gsub(/[",]/, "", $2); command = $2 }
             printf "median ratio pause / least pause:      %.2f\n",
                 median("pause") / median("least-pause")
         }'
+
+# From the key to the exit, at a pseudo-terminal: the same least pause, waiting for a key in key mode.
+cc -O2 bench/key_to_exit.c -o "$work/key_to_exit" -lutil
+luit=$(command -v luit || true)
+if [ -z "$luit" ]; then
+    echo "no luit on PATH: timing the keys at the terminal only"
+fi
+"$work/key_to_exit" "$(((runs + 2) / 3))" "$work/least/pause" "$bin/pause" ${luit:+"$luit"}

@@ -1,7 +1,10 @@
 #pragma once
 
-// Blocks until the terminal on `fd`, in key mode, delivers a byte, then lets a moment pass for the
-// rest of the key to come (an arrow key that luit passes on in two pieces). What else the key sent,
-// and whatever came with it or during that moment (the rest of a paste), is left queued for
-// leave_key_mode() to drop. Returns as well once no key can come any more: the terminal hung up.
+// Blocks until the terminal on `fd`, in key mode, delivers a key press. A plain key (a byte that
+// starts no escape sequence, with the rest of its character if it has several bytes) ends the wait
+// at once. After ESC the rest of the sequence is awaited for a moment (luit may pass an arrow
+// key's ESC on before its "[A"), and the wait ends as soon as it is complete. What came with the
+// key beyond that is left queued for leave_key_mode() to drop; if it was more than the rest of a
+// character, a paste, what comes in the same moment is read and forgotten as well. Returns too
+// once no key can come any more: the terminal hung up.
 void read_key(int fd);

@@ -126,7 +126,7 @@ TEST_P(CommandRefuses, AnyOtherArgumentsWithAMessageAndStatusTwo)
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors,
-              example.first_line + "\nUsage: ordered-set-demo [--help | --version]\n");
+              example.first_line + "\nUsage: ordered-set-demo [-h | --help | --version]\n");
     EXPECT_EQ(exit_status(result.wait_status), 2);
 }
 
