@@ -44,16 +44,20 @@ async function withPage(options, use) {
     });
     page.on('pageerror', (error) => seen.errors.push(`uncaught: ${error.message}`));
     const url = options.url || pathToFileURL(path.join(pageDirectory, 'index.html')).href;
-    await page.goto(url);
-    await use(page, seen);
-    const own = options.ownPrefix || pathToFileURL(pageDirectory + path.sep).href;
-    for (const request of seen.requests) {
-      if (!request.startsWith(own)) {
-        fail(`the page asked for something outside its own files: ${request}`);
+    try {
+      await page.goto(url);
+      await use(page, seen);
+    } finally {
+      // Also when a wait of the test timed out: the page's own errors usually say why.
+      const own = options.ownPrefix || pathToFileURL(pageDirectory + path.sep).href;
+      for (const request of seen.requests) {
+        if (!request.startsWith(own)) {
+          fail(`the page asked for something outside its own files: ${request}`);
+        }
       }
-    }
-    for (const error of seen.errors) {
-      fail(`the page reported an error: ${error}`);
+      for (const error of seen.errors) {
+        fail(`the page reported an error: ${error}`);
+      }
     }
   } finally {
     await browser.close();

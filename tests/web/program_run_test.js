@@ -1,7 +1,7 @@
 // The program's run in the page, as a learner has it: the bytes the page captured are the
 // program's own, its console shows them as GBK text, the pause waits until a key or a tap, and
 // only then does main return and the exit status show.
-// Usage: node program_run_test.js key|tap|again|hex
+// Usage: node program_run_test.js key|tap|again|hex|split
 'use strict';
 
 const fs = require('fs');
@@ -46,6 +46,10 @@ async function checkEndedWithStatusZero(page) {
   await page.waitForFunction(() => window.orderedSetDemo.phase === 'exited', null,
                              { timeout: 60000 });
   const after = await state(page);
+  // Nothing more after the pause: main went on from the pause, not from its start.
+  expectEqual(Buffer.from(after.output).toString('hex'), golden.toString('hex'),
+              'the bytes the page captured, after the key');
+  expectEqual(after.pane, goldenText, "the console's text, after the key");
   expectEqual(after.mainReturned, true, 'main has returned after the key');
   expectEqual(after.status, 0, 'the exit status');
   expectEqual(after.statusText, 'The program ended with exit status 0.', 'what the console shows');
@@ -63,8 +67,17 @@ const cases = {
                  focused: document.activeElement.id };
       });
       expectEqual(look, { tabSize: '8', lang: 'zh-CN', focused: 'console' }, "the console's look");
-      await page.keyboard.press('Shift'); // types nothing: no answer
+      // A modifier alone types nothing: no answer.
+      for (const modifier of ['Shift', 'Control', 'Alt', 'Meta', 'CapsLock']) {
+        await page.keyboard.press(modifier);
+        await checkWaitingAtThePause(page);
+      }
+      // Tab moves the focus on ("Run again" is off during a run) and answers nothing either.
+      await page.keyboard.press('Tab');
       await checkWaitingAtThePause(page);
+      expectEqual(await page.evaluate(() => document.activeElement.id), 'show-hex',
+                  'what Tab reaches from the console during the pause');
+      await page.keyboard.press('Shift+Tab');
       await page.keyboard.press('x');
       await checkEndedWithStatusZero(page);
     });
@@ -111,13 +124,20 @@ const cases = {
     await withPage({}, async (page) => {
       await checkWaitingAtThePause(page);
       await page.locator('#show-hex').check();
-      const hex = await page.evaluate(() => {
+      const shown = await page.evaluate(() => {
         const view = document.getElementById('hex');
-        if (view.hidden) {
-          return null;
-        }
-        return Array.from(view.querySelectorAll('.bytes'), (bytes) => bytes.textContent).join('\n');
+        return {
+          hidden: view.hidden,
+          outputHidden: document.getElementById('output').hidden,
+          text: Array.from(view.querySelectorAll('.text'), (text) => text.textContent),
+          hex: Array.from(view.querySelectorAll('.bytes'), (bytes) => bytes.textContent).join('\n'),
+        };
       });
+      expectEqual([shown.hidden, shown.outputHidden], [false, true],
+                  'the hex view and the text, hidden, with the box ticked');
+      const hex = shown.hex;
+      // Each line above its bytes, as the console shows it: iconv's text, line by line.
+      expectEqual(shown.text, goldenText.split(/(?<=\n)/), "the hex view's lines of text");
       const lines = [];
       let start = 0;
       for (let i = 0; i < golden.length; i++) {
@@ -128,6 +148,40 @@ const cases = {
       }
       const expected = lines.map((line) => line.toString('hex').toUpperCase().match(/../g).join(' '));
       expectEqual(hex, expected.join('\n'), 'the hex view');
+      // Unticked, the text is back as it was.
+      await page.locator('#show-hex').uncheck();
+      const back = await page.evaluate(() => [document.getElementById('hex').hidden,
+                                              document.getElementById('output').hidden,
+                                              document.getElementById('output').textContent]);
+      expectEqual(back, [true, false, goldenText], 'the console with the box unticked');
+    });
+  },
+  // A character whose two bytes come in two writes is still one character on the console: the run
+  // of a stand-in module that writes 郭斌 as B9, then F9 B1 F3 and a line feed.
+  async split() {
+    await withPage({}, async (page) => {
+      await checkWaitingAtThePause(page);
+      const shown = await page.evaluate(async () => {
+        const module = window.createOrderedSetDemo;
+        const texts = [];
+        window.createOrderedSetDemo = (settings) =>
+          Promise.resolve({
+            ccall: () => {
+              settings.stdout(Uint8Array.of(0xb9));
+              settings.stdout(Uint8Array.of(0xf9, 0xb1, 0xf3, 0x0a));
+              return Promise.resolve(0);
+            },
+            _exit: (status) => settings.onExit(status),
+          });
+        try {
+          await programConsole.run({ show: (text) => texts.push(text), problem() {}, pause() {},
+                                     returned() {}, exit() {} });
+        } finally {
+          window.createOrderedSetDemo = module;
+        }
+        return texts[texts.length - 1];
+      });
+      expectEqual(shown, '\u90ed\u658c\n', 'the console after the two writes of 郭斌');
     });
   },
 };
