@@ -43,23 +43,47 @@ function answers(page) {
                range: [answer.first === answer.lower, answer.second === answer.upper],
                key: answer.key ? Array.from(answer.key) : null };
     };
-    // The drawing: the element (or end()) of the row marked [ and of the row marked ).
+    // The drawing: the element (or end()) of the row marked [ and of the row marked ), the row
+    // that comes right after the key's own row (null where there is none), and the line under it.
     const drawn = (id) => {
       const marked = { '[': [], ')': [] };
+      let afterKey = null;
+      let keyRowSeen = false;
       for (const row of document.querySelectorAll(`#${id} tbody tr`)) {
         const [mark, element] = row.cells;
+        if (row.classList.contains('key')) {
+          keyRowSeen = true;
+          continue;
+        }
+        if (keyRowSeen && afterKey === null) {
+          afterKey = element.textContent;
+        }
         for (const sign of Object.keys(marked)) {
           if (mark.textContent.includes(sign)) {
             marked[sign].push(element.textContent);
           }
         }
       }
-      return [marked['['].join(' and '), marked[')'].join(' and ')];
+      const summary = document.querySelector(`#${id} .summary`);
+      return { bounds: [marked['['].join(' and '), marked[')'].join(' and ')], afterKey,
+               summary: summary ? summary.textContent : null };
     };
     return { gbk: named('gbk'), utf8: named('utf8'), gbkDrawn: drawn('gbk-view'),
              utf8Drawn: drawn('utf8-view'),
              alert: (document.querySelector('#gbk-view [role=alert]') || {}).textContent || null };
   });
+}
+
+// A view's drawing against the table's answers: [ and ) at their rows; for a key not in the set,
+// its own row right before the element it would be inserted before; the line of equal_range.
+function expectDrawn(drawn, [lower, upper], row, view) {
+  expectEqual(drawn.bounds, [lower, upper], `the ${view} view's [ and ) for ${row.label}`);
+  const inTheSet = lower === row.key;
+  expectEqual(drawn.afterKey, inTheSet ? null : lower,
+              `the row after the ${view} view's key row for ${row.label}`);
+  const expected = `equal_range: [${lower}, ${upper}), count ${inTheSet ? 1 : 0}: the key is ` +
+    (inTheSet ? 'in the set' : 'not in the set');
+  expectEqual(drawn.summary, expected, `the ${view} view's equal_range for ${row.label}`);
 }
 
 main(async () => {
@@ -77,10 +101,10 @@ main(async () => {
         }
       } else {
         expectEqual(got.gbk.range, [true, true], `GBK equal_range of ${row.label}`);
-        expectEqual(got.gbkDrawn, row.gbk, `the GBK view's [ and ) for ${row.label}`);
+        expectDrawn(got.gbkDrawn, row.gbk, row, 'GBK');
       }
       expectEqual(got.utf8.range, [true, true], `UTF-8 equal_range of ${row.label}`);
-      expectEqual(got.utf8Drawn, row.utf8, `the UTF-8 view's [ and ) for ${row.label}`);
+      expectDrawn(got.utf8Drawn, row.utf8, row, 'UTF-8');
     }
   });
 });
