@@ -43,6 +43,9 @@ function(add_page_tests prefix page_directory)
     add_test(NAME ${prefix}BoundKeysAgreeWithTheNativeSet
              COMMAND ${ORDERED_SET_DEMO_NODE} ${page_tests_source}/bound_keys_test.js)
     list(APPEND added ${prefix}BoundKeysAgreeWithTheNativeSet)
+    add_test(NAME ${prefix}GbkEncoderAgreesWithIconv
+             COMMAND ${ORDERED_SET_DEMO_NODE} ${page_tests_source}/gbk_encoder_test.js)
+    list(APPEND added ${prefix}GbkEncoderAgreesWithIconv)
     set_tests_properties(${added} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 180)
     set(page_tests_added ${added} PARENT_SCOPE)
 endfunction()
