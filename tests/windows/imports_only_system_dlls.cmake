@@ -32,7 +32,10 @@ file(GET_RUNTIME_DEPENDENCIES
 set(foreign ${foreign_found} ${foreign_not_found} ${foreign_conflicting_FILENAMES})
 if(foreign)
     list(JOIN foreign "\n  " foreign)
-    message(FATAL_ERROR "${PROGRAM} imports DLLs that Windows does not provide:\n  ${foreign}")
+    # The DLLs on lines of their own, indented: CMake wraps a long line of a message, a long path
+    # and all, but leaves indented lines as they are.
+    message(FATAL_ERROR "Windows does not provide these DLLs, which the program imports:\n"
+                        "  ${foreign}\nThe program: ${PROGRAM}")
 endif()
 
 # An empty answer proves nothing unless the tool really read the import table: every Windows
