@@ -2,7 +2,8 @@
 # A step of a job on a Windows runner runs cmake or ctest (on the repository's own files), in at
 # most four lines, and never reads CMakeCache.txt: so the forge runs only commands that .ci/run has
 # run here first, under Wine. Reports each step that breaks that rule, and fails if one does. It
-# reads the workflows as this repository writes them: a job's runs-on comes before its steps.
+# reads the workflows as this repository writes them: a job's runs-on comes before its steps, and
+# a job that has them the other way round is refused.
 # .ci/run also feeds it the small workflows of .ci/fixtures/windows-steps, which it must refuse.
 #
 # Such a step fails closed, too. Its shell, pwsh, goes on after a command that fails and ends the
@@ -35,6 +36,11 @@ function check_command(line, number, previous) {
     if (line ~ /CMakeCache/) {
         fail("a Windows step reads CMake's cache: " line)
     }
+    # pwsh's own syntax on the line: a comment can hide an option from the command (ctest ...
+    # # --no-tests=error), a subexpression $(...) or an escape runs or changes something else.
+    if (line ~ /#/ || line ~ /\$\(/ || line ~ /`/) {
+        fail("a Windows step's line holds pwsh's own syntax (a comment, a subexpression or an escape): " line)
+    }
     if (line ~ /[;|&]/) {
         fail("a Windows step's line runs more than one command, whose statuses pwsh does not join: " line)
     }
@@ -62,12 +68,18 @@ in_run {
     next
 }
 /^jobs:/ { in_jobs = 1; next }
-in_jobs && /^  [A-Za-z0-9_-]+:/ { windows = 0 }
+in_jobs && /^  [A-Za-z0-9_-]+:/ { windows = 0; runs_on_seen = 0 }
+# Which runner a step runs on is known only once runs-on has been read: a job that lists its steps
+# first would have them pass unchecked.
+in_jobs && /^    steps:/ && !runs_on_seen {
+    fail("a job whose steps come before its runs-on, which this check cannot read: write runs-on first")
+}
 # A runner's labels, on runs-on's own line: one (windows-2022) or a list ([self-hosted, Windows]).
 # A job runs on Windows if one of them starts with "windows", in any case, as the forge reads them.
 # A runs-on that names no label there (a matrix's expression, a list over lines, a group) is refused
 # as one this check cannot read, and its job's steps are held to the rule all the same.
 /^ +runs-on:/ {
+    runs_on_seen = 1
     labels = $0
     sub(/^ +runs-on: */, "", labels)
     sub(/ +#.*$/, "", labels)
