@@ -31,6 +31,7 @@ file(GET_RUNTIME_DEPENDENCIES
     CONFLICTING_DEPENDENCIES_PREFIX foreign_conflicting)
 set(foreign ${foreign_found} ${foreign_not_found} ${foreign_conflicting_FILENAMES})
 if(foreign)
+    list(SORT foreign CASE INSENSITIVE)
     list(JOIN foreign "\n  " foreign)
     # The DLLs on lines of their own, indented: CMake wraps a long line of a message, a long path
     # and all, but leaves indented lines as they are.
