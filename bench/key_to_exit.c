@@ -88,9 +88,9 @@ static pid_t child_of(pid_t parent)
     return found;
 }
 
-/* Whether process `pid` is blocked in a read of its standard input, as /proc/PID/syscall tells:
- * the number of the call, then its arguments, the first the descriptor. */
-static int blocked_reading_input(pid_t pid)
+/* The system call that process `pid` is blocked in, as /proc/PID/syscall tells: its number, then
+ * its arguments, the first a descriptor where it takes one. Returns how many of the two it read. */
+static int blocked_call(pid_t pid, long* call, unsigned long* first_argument)
 {
     char name[64];
     snprintf(name, sizeof name, "/proc/%d/syscall", (int)pid);
@@ -98,26 +98,25 @@ static int blocked_reading_input(pid_t pid)
     if (file == NULL) {
         return 0;
     }
+    const int got = fscanf(file, "%ld 0x%lx", call, first_argument);
+    fclose(file);
+    return got;
+}
+
+/* Whether process `pid` is blocked in a read of its standard input. */
+static int blocked_reading_input(pid_t pid)
+{
     long call = -1;
     unsigned long fd = 1;
-    const int got = fscanf(file, "%ld 0x%lx", &call, &fd);
-    fclose(file);
-    return got == 2 && call == SYS_read && fd == 0;
+    return blocked_call(pid, &call, &fd) == 2 && call == SYS_read && fd == 0;
 }
 
 /* Whether process `pid` is blocked waiting for one of its descriptors: luit, between keys. */
 static int blocked_watching(pid_t pid)
 {
-    char name[64];
-    snprintf(name, sizeof name, "/proc/%d/syscall", (int)pid);
-    FILE* file = fopen(name, "r");
-    if (file == NULL) {
-        return 0;
-    }
     long call = -1;
-    const int got = fscanf(file, "%ld", &call);
-    fclose(file);
-    if (got != 1) {
+    unsigned long first_argument = 0;
+    if (blocked_call(pid, &call, &first_argument) < 1) {
         return 0;
     }
 #ifdef SYS_select
