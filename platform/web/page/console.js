@@ -23,6 +23,7 @@ var programConsole = (function () {
     return lines;
   }
 
+  // Bytes as the console's hex view and the explorer show them: two digits each, upper case.
   function hex(bytes) {
     return Array.from(bytes, function (byte) {
       return byte.toString(16).toUpperCase().padStart(2, '0');
@@ -81,5 +82,5 @@ var programConsole = (function () {
     });
   }
 
-  return { run: run };
+  return { run: run, hex: hex };
 })();

@@ -10,11 +10,7 @@ var boundsExplorer = (function () {
   var gbk = new TextDecoder('gbk');
   var utf8 = new TextDecoder('utf-8');
 
-  function hex(bytes) {
-    return Array.from(bytes, function (byte) {
-      return byte.toString(16).toUpperCase().padStart(2, '0');
-    }).join(' ');
-  }
+  var hex = programConsole.hex;
 
   // The set's names and its four answers for the key's bytes, from the module.
   function ask(module, set, key) {
