@@ -31,11 +31,11 @@ enum class outcome
     hung_up, // end of input, or EIO: Linux's answer once the terminal has hung up
 };
 
-outcome read_some(int fd, unsigned char* buffer, std::size_t size, std::size_t& count)
+// Reads what there is, up to `size` bytes; no caller needs to know how many came.
+outcome read_some(int fd, unsigned char* buffer, std::size_t size)
 {
     const ssize_t got = read(fd, buffer, size);
     if (got > 0) {
-        count = static_cast<std::size_t>(got);
         return outcome::bytes;
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -81,11 +81,10 @@ void read_key(int fd)
 {
     // One byte at a time: what is not read stays queued for leave_key_mode() to drop.
     unsigned char byte = 0;
-    std::size_t count = 0;
     // A terminal opening left non-blocking (a crashed program that shared it does that) must still
     // wait for the key, not fail at once.
     for (outcome got = outcome::nothing; got != outcome::bytes;) {
-        got = read_some(fd, &byte, 1, count);
+        got = read_some(fd, &byte, 1);
         if (got == outcome::hung_up) {
             return; // the person has gone
         }
@@ -102,7 +101,7 @@ void read_key(int fd)
             if (!wait_readable(fd, &deadline)) {
                 return; // the rest never came: the Escape key alone, or a sequence cut short
             }
-            got = read_some(fd, &byte, 1, count);
+            got = read_some(fd, &byte, 1);
             if (got == outcome::hung_up) {
                 return;
             }
@@ -117,7 +116,7 @@ void read_key(int fd)
     }
     unsigned char paste[256];
     while (wait_readable(fd, &deadline)) {
-        if (read_some(fd, paste, sizeof paste, count) == outcome::hung_up) {
+        if (read_some(fd, paste, sizeof paste) == outcome::hung_up) {
             return;
         }
     }
