@@ -8,7 +8,8 @@ const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { pathToFileURL } = require('url');
-const { chromium } = require('playwright-core');
+// The browser as the page's tests start it.
+const { launchChromium } = require('../tests/web/browser');
 
 const runs = Number(process.argv[2]);
 const expectedOutput = process.argv[3];
@@ -46,11 +47,7 @@ async function main() {
   const floorUrl = writeFloor(floorFolder);
   const pageUrl = pathToFileURL(path.join(pageDirectory, 'index.html')).href;
 
-  const args = ['--disable-dev-shm-usage'];
-  if (process.getuid && process.getuid() === 0) {
-    args.push('--no-sandbox');
-  }
-  const browser = await chromium.launch({ executablePath: process.env.CHROMIUM, args });
+  const browser = await launchChromium();
   const times = { floor: [], page: [] };
   try {
     for (let run = 0; run < runs + 1; run++) {

@@ -14,6 +14,17 @@ function fail(message) {
   process.exitCode = 1;
 }
 
+// Debian's Chromium, headless, as the environment names it. As root, Chromium refuses to start
+// without --no-sandbox; a user's Chromium keeps its sandbox. A container's /dev/shm may be too
+// small for the browser's shared memory.
+function launchChromium() {
+  const args = ['--disable-dev-shm-usage'];
+  if (process.getuid && process.getuid() === 0) {
+    args.push('--no-sandbox');
+  }
+  return chromium.launch({ executablePath: chromiumProgram, args });
+}
+
 // Opens the page from disk in a fresh browser and calls `use` with the page and what it saw;
 // closes the browser whatever `use` does, and fails the test on any error the page reported or
 // any request outside the page's folder.
@@ -21,13 +32,7 @@ async function withPage(options, use) {
   if (!pageDirectory || !chromiumProgram) {
     throw new Error('PAGE_DIRECTORY and CHROMIUM must name the built page and the browser');
   }
-  // As root, Chromium refuses to start without this; a user's Chromium keeps its sandbox. A
-  // container's /dev/shm may be too small for the browser's shared memory.
-  const args = ['--disable-dev-shm-usage'];
-  if (process.getuid && process.getuid() === 0) {
-    args.push('--no-sandbox');
-  }
-  const browser = await chromium.launch({ executablePath: chromiumProgram, args });
+  const browser = await launchChromium();
   const seen = { requests: [], errors: [] };
   try {
     const context = await browser.newContext({
@@ -89,4 +94,4 @@ function expectEqual(actual, expected, what) {
   }
 }
 
-module.exports = { withPage, main, fail, expectEqual, pageDirectory };
+module.exports = { launchChromium, withPage, main, fail, expectEqual, pageDirectory };
