@@ -126,7 +126,8 @@ function focusRing(page) {
   return page.evaluate(() => {
     const element = document.activeElement;
     const style = getComputedStyle(element);
-    return { id: element.id, ring: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
+    return { id: element.id, body: element === document.body,
+             ring: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
   });
 }
 
@@ -226,7 +227,7 @@ const cases = {
         }
       }
       await atThePause(page);
-      expectEqual(await focusRing(page), { id: 'console', ring: true },
+      expectEqual(await focusRing(page), { id: 'console', body: false, ring: true },
                   'the focus ring at the first pause');
       await explorerReady(page);
       const inView = await page.evaluate(() => {
@@ -239,10 +240,14 @@ const cases = {
       });
       expectEqual(inView, [], 'what is not on the screen at 1280 by 800 with the key box');
       const visited = [];
-      // From the console to the last control; past it, the focus leaves the page.
-      for (let step = 0; step < 4; step++) {
+      // From the console to the last control (a view wider than its place takes the focus too,
+      // to be scrolled by keyboard); past it, the focus leaves the page.
+      for (let step = 0; step < 6; step++) {
         await page.keyboard.press('Tab');
         const ring = await focusRing(page);
+        if (ring.body) {
+          break;
+        }
         visited.push(ring.id);
         if (!ring.ring) {
           fail(`no focus ring on ${ring.id}`);
