@@ -69,9 +69,28 @@
     });
   }
 
+  // Each line with its bytes under it, drawn only while the hex view shows: the run's lines come
+  // first, and most learners never tick the box.
+  var shownLines = [];
+  function drawHex() {
+    hexView.replaceChildren.apply(hexView, shownLines.map(function (line) {
+      var pair = document.createElement('div');
+      var shown = document.createElement('span');
+      shown.className = 'text';
+      shown.lang = 'zh-CN';
+      shown.textContent = line.text;
+      var hex = document.createElement('span');
+      hex.className = 'bytes';
+      hex.textContent = line.hex;
+      pair.append(shown, hex);
+      return pair;
+    }));
+  }
+
   function start() {
     runAgain.disabled = true;
     output.textContent = '';
+    shownLines = [];
     hexView.replaceChildren();
     statusLine.textContent = '';
     state.output = new Uint8Array(0);
@@ -83,18 +102,10 @@
       .run({
         show: function (text, lines, bytes) {
           output.textContent = text;
-          hexView.replaceChildren.apply(hexView, lines.map(function (line) {
-            var pair = document.createElement('div');
-            var shown = document.createElement('span');
-            shown.className = 'text';
-            shown.lang = 'zh-CN';
-            shown.textContent = line.text;
-            var hex = document.createElement('span');
-            hex.className = 'bytes';
-            hex.textContent = line.hex;
-            pair.append(shown, hex);
-            return pair;
-          }));
+          shownLines = lines;
+          if (showHex.checked) {
+            drawHex();
+          }
           state.output = bytes;
         },
         problem: function (text) {
@@ -127,6 +138,9 @@
 
   // The bytes in hex take the text's place, each line's under the line.
   showHex.addEventListener('change', function () {
+    if (showHex.checked) {
+      drawHex();
+    }
     hexView.hidden = !showHex.checked;
     output.hidden = showHex.checked;
   });
@@ -143,11 +157,11 @@
   var explorer = null; // the instance, once it is ready
   function newExplorer(first) {
     explorer = null;
-    createOrderedSetDemo({
+    createOrderedSetDemo(programConsole.fromCompiledModule({
       // What a failing instance says goes into the view's message, not the browser's console.
       print: function () {},
       printErr: function () {},
-    }).then(function (module) {
+    })).then(function (module) {
       explorer = module;
       if (first) {
         explore();
