@@ -23,4 +23,19 @@ const char* explorer_name(int set, int position, std::size_t* length);
 // The answers of lower_bound, upper_bound and equal_range (first, second) for the key's bytes,
 // written as four positions into `answers`. Returns 0, or -1 for a set that does not exist.
 int explorer_bounds(int set, const char* key, std::size_t key_length, int* answers);
+
+enum explorer_search
+{
+    explorer_lower_bound = 0,
+    explorer_upper_bound = 1
+};
+
+// The questions that lower_bound or upper_bound asked the set's comparator for the key's bytes, in
+// the order asked, as a set of the same names whose comparator counts and remembers them asks
+// them. Each question is three ints in `questions`: the position of the element asked about, 1 if
+// the key was the left operand ("key < element?", else "element < key?"), and 1 if the answer was
+// yes. Writes at most `capacity` questions and returns how many were asked, or -1 for a set or a
+// search that does not exist.
+int explorer_questions(int set, int search, const char* key, std::size_t key_length, int* questions,
+                       int capacity);
 }

@@ -17,6 +17,7 @@ tree=$(unpack_as_a_user "$zip" "$work" './README.txt
 ./explorer.js
 ./gbk_encoder.js
 ./index.html
+./ordered-set-demo-wasm.js
 ./ordered-set-demo.js
 ./page.css
 ./page.js' "$cmake" -E tar xf "$zip")

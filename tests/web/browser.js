@@ -39,6 +39,18 @@ async function withPage(options, use) {
       viewport: options.viewport || { width: 1280, height: 900 },
       hasTouch: Boolean(options.hasTouch),
       isMobile: Boolean(options.isMobile),
+      colorScheme: options.colorScheme || 'light',
+    });
+    // What the views show once the page is parsed, before the explorer can have answered.
+    await context.addInitScript(() => {
+      document.addEventListener('DOMContentLoaded', () => {
+        if (!document.body.dataset.explorer) {
+          window.viewsAtFirst = {
+            'GBK view': document.getElementById('gbk-view').textContent.trim(),
+            'UTF-8 view': document.getElementById('utf8-view').textContent.trim(),
+          };
+        }
+      });
     });
     const page = await context.newPage();
     page.on('request', (request) => seen.requests.push(request.url()));

@@ -1,59 +1,86 @@
-// The page's GBK encoder, learnt from the browser's decoder, against the C library's converter for
-// every character that iconv's GBK has: each must get the bytes that iconv gives it. (The browser's
-// table has a few characters more, which iconv cannot be asked about.)
+// The page's GBK encoder, learnt from the browser's decoder, against the C library's converter,
+// both ways, for every character of Unicode's first plane and a few beyond it: each character that
+// iconv's GBK encodes must get iconv's bytes from the page, and each that iconv refuses must be
+// refused by the page. (The browser's GBK is GB18030's two-byte table: it has some two thousand
+// characters that code page 936 lacks, and the page must leave them out.)
 'use strict';
 
 const { execFileSync } = require('child_process');
 const { withPage, main, fail } = require('./browser');
 
-// Every two-byte code that GBK could have, each on a line of its own; iconv turns each into its
-// character, or into an empty line where GBK has none (-c drops the code).
-function charactersOfIconvsGbk() {
-  const codes = [];
-  for (let lead = 0x81; lead <= 0xfe; lead++) {
-    for (let trail = 0x40; trail <= 0xfe; trail++) {
-      if (trail !== 0x7f) {
-        codes.push(lead, trail, 0x0a);
-      }
+// Every character above ASCII of the first plane but the surrogates, and some of the planes beyond.
+function charactersToAsk() {
+  const characters = [];
+  for (let code = 0x80; code <= 0xffff; code++) {
+    if (code < 0xd800 || code > 0xdfff) {
+      characters.push(String.fromCodePoint(code));
     }
   }
-  const text = execFileSync('iconv', ['-c', '-f', 'GBK', '-t', 'UTF-8'],
-                            { input: Buffer.from(codes), maxBuffer: 1 << 24 }).toString('utf8');
-  return text.split('\n').filter((line) => line !== '');
+  for (const code of [0x10000, 0x1f600, 0x20000, 0x2a6d6, 0xf0000, 0x10ffff]) {
+    characters.push(String.fromCodePoint(code));
+  }
+  return characters;
+}
+
+// iconv's GBK bytes of each character, or null where it has none: the characters go one a line,
+// and -c drops a character that GBK lacks, which leaves its line empty (no GBK byte is a line
+// feed).
+function bytesByIconv(characters) {
+  const encoded = execFileSync('iconv', ['-c', '-f', 'UTF-8', '-t', 'GBK'],
+                               { input: characters.join('\n') + '\n', maxBuffer: 1 << 24 });
+  const lines = [];
+  let start = 0;
+  for (let i = 0; i < encoded.length; i++) {
+    if (encoded[i] === 0x0a) {
+      lines.push(start === i ? null : Array.from(encoded.subarray(start, i)));
+      start = i + 1;
+    }
+  }
+  if (lines.length !== characters.length) {
+    throw new Error(`iconv gave ${lines.length} lines for ${characters.length} characters`);
+  }
+  return lines;
+}
+
+function described(character) {
+  return `${character} U+${character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`;
 }
 
 main(async () => {
-  const characters = charactersOfIconvsGbk();
-  if (characters.length < 20000) {
-    throw new Error(`iconv's GBK has only ${characters.length} two-byte characters`);
-  }
-  const encoded = execFileSync('iconv', ['-f', 'UTF-8', '-t', 'GBK'],
-                               { input: characters.join('\n'), maxBuffer: 1 << 24 });
-  const expected = [];
-  let start = 0;
-  for (let i = 0; i <= encoded.length; i++) {
-    if (i === encoded.length || encoded[i] === 0x0a) {
-      expected.push(Array.from(encoded.subarray(start, i)));
-      start = i + 1;
-    }
+  const characters = charactersToAsk();
+  const expected = bytesByIconv(characters);
+  const inIconvsGbk = expected.filter((bytes) => bytes !== null).length;
+  if (inIconvsGbk < 21000) {
+    throw new Error(`iconv's GBK has only ${inIconvsGbk} characters above ASCII`);
   }
   await withPage({}, async (page) => {
     const got = await page.evaluate((all) => all.map((character) => {
       const result = gbkEncoder.encode(character);
       return result.bytes ? Array.from(result.bytes) : null;
     }), characters);
-    const differ = [];
+    const wrong = { bytes: [], refused: [], encoded: [] };
     characters.forEach((character, i) => {
-      if (JSON.stringify(got[i]) !== JSON.stringify(expected[i])) {
-        differ.push(`${character} U+${character.codePointAt(0).toString(16).toUpperCase()}: ` +
-                    `iconv ${JSON.stringify(expected[i])}, the page ${JSON.stringify(got[i])}`);
+      const want = expected[i];
+      const have = got[i];
+      if (JSON.stringify(have) === JSON.stringify(want)) {
+        return;
       }
+      const line = `${described(character)}: iconv ${JSON.stringify(want)}, ` +
+        `the page ${JSON.stringify(have)}`;
+      wrong[want === null ? 'encoded' : have === null ? 'refused' : 'bytes'].push(line);
     });
-    if (differ.length > 0) {
-      fail(`${differ.length} of ${characters.length} characters get other bytes from the page:\n` +
-           differ.slice(0, 20).join('\n'));
-    } else {
-      console.log(`all ${characters.length} characters of iconv's GBK get iconv's bytes`);
-    }
+    const report = (list, what) => {
+      if (list.length > 0) {
+        fail(`${list.length} characters ${what}:\n  ${list.slice(0, 12).join('\n  ')}`);
+      }
+    };
+    report(wrong.bytes, 'get other bytes from the page than from iconv');
+    report(wrong.refused, "that iconv's GBK encodes are refused by the page");
+    report(wrong.encoded, "that iconv's GBK refuses get bytes from the page");
+    const refused = characters.length - inIconvsGbk;
+    const wrongs = wrong.bytes.length + wrong.refused.length + wrong.encoded.length;
+    console.log(wrongs > 0 ? `${wrongs} of ${characters.length} characters are wrong` :
+                `${inIconvsGbk} characters get iconv's bytes, ${refused} that iconv refuses are ` +
+                'refused');
   });
 });

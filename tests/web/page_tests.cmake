@@ -43,6 +43,11 @@ function(add_page_tests prefix page_directory)
     add_test(NAME ${prefix}BoundKeysAgreeWithTheNativeSet
              COMMAND ${ORDERED_SET_DEMO_NODE} ${page_tests_source}/bound_keys_test.js)
     list(APPEND added ${prefix}BoundKeysAgreeWithTheNativeSet)
+    foreach(use long-key select phone desktop contrast walk)
+        add_test(NAME ${prefix}PageUse/${use}
+                 COMMAND ${ORDERED_SET_DEMO_NODE} ${page_tests_source}/page_use_test.js ${use})
+        list(APPEND added ${prefix}PageUse/${use})
+    endforeach()
     add_test(NAME ${prefix}GbkEncoderAgreesWithIconv
              COMMAND ${ORDERED_SET_DEMO_NODE} ${page_tests_source}/gbk_encoder_test.js)
     list(APPEND added ${prefix}GbkEncoderAgreesWithIconv)

@@ -57,7 +57,7 @@ var programConsole = (function () {
       view.show(gbk.decode(everything), hexLines(everything), everything);
     }
 
-    return createOrderedSetDemo({
+    return createOrderedSetDemo(fromCompiledModule({
       stdout: written,
       stderr: function (bytes) {
         view.problem(gbk.decode(bytes));
@@ -67,7 +67,7 @@ var programConsole = (function () {
       printErr: function (text) {
         view.problem(text + '\n');
       },
-    }).then(function (module) {
+    })).then(function (module) {
       return module.ccall('main', 'number', [], [], { async: true }).then(function (status) {
         view.returned(status);
         // The C runtime's own end: it flushes what is left and reports the status through onExit.
@@ -82,5 +82,23 @@ var programConsole = (function () {
     });
   }
 
-  return { run: run, hex: hex };
+  // The settings that make an instance from the module that ordered-set-demo-wasm.js compiles once,
+  // instead of decoding and compiling the WebAssembly anew for each instance.
+  function fromCompiledModule(settings) {
+    settings.instantiateWasm = function (imports, receive) {
+      orderedSetDemoWasm
+        .then(function (compiled) {
+          return WebAssembly.instantiate(compiled, imports).then(function (instance) {
+            receive(instance, compiled);
+          });
+        })
+        .catch(function (error) {
+          settings.printErr('The WebAssembly could not be prepared: ' + error);
+        });
+      return {};
+    };
+    return settings;
+  }
+
+  return { run: run, hex: hex, fromCompiledModule: fromCompiledModule };
 })();

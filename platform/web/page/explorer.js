@@ -7,6 +7,12 @@
 var boundsExplorer = (function () {
   var GBK_NAMES = 0;
   var UTF8_NAMES = 1;
+  var LOWER_BOUND = 0;
+  var UPPER_BOUND = 1;
+  // A set of five asks about three questions a search; room for many more than a tree of five has.
+  var MOST_QUESTIONS = 16;
+  // A key longer than this shows its first characters and bytes only, and how many there are.
+  var SHOWN = 48;
   var gbk = new TextDecoder('gbk');
   var utf8 = new TextDecoder('utf-8');
 
@@ -15,10 +21,15 @@ var boundsExplorer = (function () {
   // The set's names and its four answers for the key's bytes, from the module.
   function ask(module, set, key) {
     var size = module._explorer_size(set);
-    var scratch = module._malloc(4 * 4 + 4 + Math.max(key.length, 1));
+    var questionsSize = 3 * 4 * MOST_QUESTIONS;
+    var scratch = module._malloc(4 * 4 + 4 + questionsSize + Math.max(key.length, 1));
+    if (scratch === 0) {
+      throw new RangeError('no memory for a key of ' + key.length + ' bytes');
+    }
     var answers = scratch;
     var lengthAt = scratch + 16;
-    var keyAt = scratch + 20;
+    var questionsAt = scratch + 20;
+    var keyAt = questionsAt + questionsSize;
     try {
       var names = [];
       for (var position = 0; position < size; position++) {
@@ -31,16 +42,54 @@ var boundsExplorer = (function () {
         throw new Error('the module has no set number ' + set);
       }
       var a = answers >> 2;
-      return {
+      var answer = {
         names: names,
         lower: module.HEAP32[a],
         upper: module.HEAP32[a + 1],
         first: module.HEAP32[a + 2],
         second: module.HEAP32[a + 3],
+        walk: {
+          lower: questions(module, set, LOWER_BOUND, keyAt, key.length, questionsAt),
+          upper: questions(module, set, UPPER_BOUND, keyAt, key.length, questionsAt),
+        },
       };
+      return answer;
     } finally {
       module._free(scratch);
     }
+  }
+
+  // The questions one search asked the set's comparator, in order.
+  function questions(module, set, search, keyAt, keyLength, at) {
+    var count = module._explorer_questions(set, search, keyAt, keyLength, at, MOST_QUESTIONS);
+    if (count < 0 || count > MOST_QUESTIONS) {
+      throw new Error('the module answered ' + count + ' questions');
+    }
+    var asked = [];
+    for (var i = 0; i < count; i++) {
+      var q = (at >> 2) + 3 * i;
+      asked.push({ element: module.HEAP32[q], keyFirst: module.HEAP32[q + 1] === 1,
+                   answer: module.HEAP32[q + 2] === 1 });
+    }
+    return asked;
+  }
+
+  // The key as the views show it: quoted, so that its ends and spaces show, and for a long key its
+  // first characters and how many there are in all.
+  function quoted(text) {
+    var characters = Array.from(text);
+    if (characters.length <= SHOWN) {
+      return '“' + text + '”';
+    }
+    return '“' + characters.slice(0, SHOWN).join('') + '…” (' +
+      characters.length.toLocaleString('en') + ' characters)';
+  }
+
+  function shownHex(bytes) {
+    if (bytes.length <= SHOWN) {
+      return hex(bytes);
+    }
+    return hex(bytes.subarray(0, SHOWN)) + ' … (' + bytes.length.toLocaleString('en') + ' bytes)';
   }
 
   function cell(row, text, className) {
@@ -77,7 +126,7 @@ var boundsExplorer = (function () {
 
   // A table: one row per name and one for end(), the marks before them, the key's own row where
   // the key would be inserted (a key in the set is found at its element instead).
-  function draw(container, answer, key, decode) {
+  function draw(container, answer, key, text, decode) {
     var table = document.createElement('table');
     table.className = 'bounds';
     var head = table.createTHead().insertRow();
@@ -95,8 +144,8 @@ var boundsExplorer = (function () {
         var keyRow = body.insertRow();
         keyRow.className = 'key';
         cell(keyRow, '');
-        cell(keyRow, 'key ' + (key.length ? decode(key) : '(empty)'));
-        cell(keyRow, hex(key), 'bytes');
+        cell(keyRow, 'key ' + quoted(text), 'key-text');
+        cell(keyRow, key.length ? shownHex(key) : '(no bytes)', 'bytes');
         cell(keyRow, 'would go here');
       }
       var row = body.insertRow();
@@ -120,6 +169,29 @@ var boundsExplorer = (function () {
       return position < a.names.length ? decode(a.names[position]) : 'end()';
     }
     container.appendChild(summary);
+    container.appendChild(walk(answer, quoted(text), decode));
+  }
+
+  // What lower_bound and upper_bound asked the set's comparator, and how many times: a set of five
+  // answers in about three questions, not five.
+  function walk(answer, key, decode) {
+    var part = document.createElement('div');
+    part.className = 'walk';
+    [['lower_bound', answer.walk.lower], ['upper_bound', answer.walk.upper]].forEach(function (s) {
+      var heading = document.createElement('h3');
+      heading.textContent = s[0] + ' asked ' + s[1].length + ' question' +
+        (s[1].length === 1 ? '' : 's');
+      var list = document.createElement('ol');
+      s[1].forEach(function (q) {
+        var element = decode(answer.names[q.element]);
+        var item = document.createElement('li');
+        item.textContent = (q.keyFirst ? key + ' < ' + element : element + ' < ' + key) + '? ' +
+          (q.answer ? 'yes' : 'no');
+        list.appendChild(item);
+      });
+      part.append(heading, list);
+    });
+    return part;
   }
 
   function refuse(container, message) {
@@ -130,15 +202,30 @@ var boundsExplorer = (function () {
     container.replaceChildren(paragraph);
   }
 
+  // One view's answer for the key's bytes, or, if the module cannot answer, a message that says so
+  // in its place: never the answer for an earlier key. Returns the answer, or { failed: message }.
+  function answerInView(module, set, view, key, text, decode) {
+    var answer;
+    try {
+      answer = ask(module, set, key);
+    } catch (error) {
+      var failed = 'The set could not be asked for this key of ' +
+        key.length.toLocaleString('en') + ' bytes (' + (error && error.message || error) + ').';
+      refuse(view, failed);
+      return { failed: failed };
+    }
+    answer.key = key;
+    draw(view, answer, key, text, decode);
+    return answer;
+  }
+
   // Answers for the key's text in both views; returns the answers, for the tests to read.
   function show(module, text, gbkView, utf8View) {
     var results = { gbk: null, utf8: null };
     var encoded = gbkEncoder.encode(text);
     if (encoded.bytes) {
-      results.gbk = ask(module, GBK_NAMES, encoded.bytes);
-      results.gbk.key = encoded.bytes;
-      draw(gbkView, results.gbk, encoded.bytes, function (bytes) {
-        return gbk.decode(bytes);
+      results.gbk = answerInView(module, GBK_NAMES, gbkView, encoded.bytes, text, function (b) {
+        return gbk.decode(b);
       });
     } else {
       var code = encoded.missing.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
@@ -146,11 +233,10 @@ var boundsExplorer = (function () {
       refuse(gbkView, '“' + encoded.missing + '” (U+' + code + ') is not in code page 936 ' +
         '(GBK), so this key has no GBK bytes and the set cannot be asked.');
     }
-    var utf8Key = new TextEncoder().encode(text);
-    results.utf8 = ask(module, UTF8_NAMES, utf8Key);
-    draw(utf8View, results.utf8, utf8Key, function (bytes) {
-      return utf8.decode(bytes);
-    });
+    results.utf8 = answerInView(module, UTF8_NAMES, utf8View, new TextEncoder().encode(text), text,
+                                function (b) {
+                                  return utf8.decode(b);
+                                });
     return results;
   }
 

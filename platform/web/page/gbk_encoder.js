@@ -1,10 +1,40 @@
 // Encodes text as code page 936 (GBK) bytes with no table of its own: the browser's GBK decoder is
 // asked once what every two-byte code means, and the answers are kept the other way round. A
 // character that no code decodes to is not in GBK, and is reported as such, never replaced.
+//
+// The browser's GBK is the web's, whose two-byte codes are GB18030's, and GB18030 gave characters
+// to codes that code page 936 leaves unassigned or to the user: those are left out here, so that
+// the page never shows bytes that the program's own home could not hold.
 'use strict';
 
 var gbkEncoder = (function () {
   var codes = null; // character -> its two bytes
+
+  // The codes, first and last of each run, that GB18030 gave characters and code page 936 did not:
+  // vertical forms (︐ to ︙), ḿ and ǹ, ideographic description characters (⿰ to ⿻ and 〾), and
+  // the radicals and characters of FE50 to FEA0 (⺁ and 䶮 among them).
+  var notInCodePage936 = [
+    [0xa6d9, 0xa6df], [0xa6ec, 0xa6ed], [0xa6f3, 0xa6f3],
+    [0xa8bc, 0xa8bc], [0xa8bf, 0xa8bf],
+    [0xa989, 0xa995],
+    [0xfe50, 0xfea0],
+  ];
+
+  function leftOut(bytes) {
+    if (bytes.length !== 2) {
+      return false;
+    }
+    var code = (bytes[0] << 8) | bytes[1];
+    return notInCodePage936.some(function (run) {
+      return code >= run[0] && code <= run[1];
+    });
+  }
+
+  // Code page 936 maps its user-defined codes to no character; GB18030 maps them to private use.
+  function privateUse(character) {
+    var code = character.codePointAt(0);
+    return code >= 0xe000 && code <= 0xf8ff;
+  }
 
   function learnCodes() {
     var decoder = new TextDecoder('gbk', { fatal: true });
@@ -33,7 +63,7 @@ var gbkEncoder = (function () {
     } catch (unassigned) {
       return;
     }
-    if (Array.from(text).length === 1 && !codes.has(text)) {
+    if (Array.from(text).length === 1 && !codes.has(text) && !privateUse(text) && !leftOut(bytes)) {
       codes.set(text, Array.from(bytes));
     }
   }

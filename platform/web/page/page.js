@@ -37,11 +37,17 @@
   function waitForKey() {
     return new Promise(function (resolve) {
       function done(event) {
+        // A drag across the console selects its text, and Ctrl+C (Cmd+C) copies it: the learner
+        // is reading, not answering. A click or a tap with nothing selected answers.
+        var selecting = !window.getSelection().isCollapsed;
         if (event.type === 'keydown') {
-          if (silentKeys.indexOf(event.key) >= 0) {
+          var copying = (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'c';
+          if (silentKeys.indexOf(event.key) >= 0 || (copying && selecting)) {
             return;
           }
           event.preventDefault();
+        } else if (selecting) {
+          return;
         }
         consoleBox.removeEventListener('keydown', done);
         consoleBox.removeEventListener('click', done);
@@ -63,9 +69,28 @@
     });
   }
 
+  // Each line with its bytes under it, drawn only while the hex view shows: the run's lines come
+  // first, and most learners never tick the box.
+  var shownLines = [];
+  function drawHex() {
+    hexView.replaceChildren.apply(hexView, shownLines.map(function (line) {
+      var pair = document.createElement('div');
+      var shown = document.createElement('span');
+      shown.className = 'text';
+      shown.lang = 'zh-CN';
+      shown.textContent = line.text;
+      var hex = document.createElement('span');
+      hex.className = 'bytes';
+      hex.textContent = line.hex;
+      pair.append(shown, hex);
+      return pair;
+    }));
+  }
+
   function start() {
     runAgain.disabled = true;
     output.textContent = '';
+    shownLines = [];
     hexView.replaceChildren();
     statusLine.textContent = '';
     state.output = new Uint8Array(0);
@@ -77,18 +102,10 @@
       .run({
         show: function (text, lines, bytes) {
           output.textContent = text;
-          hexView.replaceChildren.apply(hexView, lines.map(function (line) {
-            var pair = document.createElement('div');
-            var shown = document.createElement('span');
-            shown.className = 'text';
-            shown.lang = 'zh-CN';
-            shown.textContent = line.text;
-            var hex = document.createElement('span');
-            hex.className = 'bytes';
-            hex.textContent = line.hex;
-            pair.append(shown, hex);
-            return pair;
-          }));
+          shownLines = lines;
+          if (showHex.checked) {
+            drawHex();
+          }
           state.output = bytes;
         },
         problem: function (text) {
@@ -121,6 +138,9 @@
 
   // The bytes in hex take the text's place, each line's under the line.
   showHex.addEventListener('change', function () {
+    if (showHex.checked) {
+      drawHex();
+    }
     hexView.hidden = !showHex.checked;
     output.hidden = showHex.checked;
   });
@@ -132,20 +152,40 @@
 
   // The explorer's sets live in an instance of the module of their own, whose main never runs. It
   // starts once the program has had its turn: the program's lines come first.
+  // Should a key be more than the instance can hold, the instance that failed is left behind, the
+  // view says so, and the next key is asked of a fresh one.
+  var explorer = null; // the instance, once it is ready
+  function newExplorer(first) {
+    explorer = null;
+    createOrderedSetDemo(programConsole.fromCompiledModule({
+      // What a failing instance says goes into the view's message, not the browser's console.
+      print: function () {},
+      printErr: function () {},
+    })).then(function (module) {
+      explorer = module;
+      if (first) {
+        explore();
+        document.body.dataset.explorer = 'ready';
+      }
+    });
+  }
+  function explore() {
+    if (explorer === null) {
+      return; // the views say they are being prepared, and the first answer follows
+    }
+    state.explored = boundsExplorer.show(explorer, keyBox.value, gbkView, utf8View);
+    if (state.explored.gbk.failed || state.explored.utf8.failed) {
+      newExplorer(false);
+    }
+  }
   var explorerStarted = false;
   function startExplorer() {
     if (explorerStarted) {
       return;
     }
     explorerStarted = true;
-    createOrderedSetDemo({}).then(function (module) {
-      function explore() {
-        state.explored = boundsExplorer.show(module, keyBox.value, gbkView, utf8View);
-      }
-      keyBox.addEventListener('input', explore);
-      explore();
-      document.body.dataset.explorer = 'ready';
-    });
+    keyBox.addEventListener('input', explore);
+    newExplorer(true);
   }
 
   start();

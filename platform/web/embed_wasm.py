@@ -1,0 +1,29 @@
+"""Writes the module's WebAssembly into a script of its own, which starts compiling it at once.
+
+A page opened from disk cannot fetch a .wasm file, so the bytes travel as base64 text in a script.
+The script decodes them once and hands them to the browser's asynchronous compiler while the page
+is still loading; every instance of the module (the program's runs and the explorer's) is then
+made from the one compiled module.
+
+Usage: python3 embed_wasm.py MODULE.wasm SCRIPT.js
+"""
+import base64
+import sys
+
+wasm_path, script_path = sys.argv[1], sys.argv[2]
+with open(wasm_path, "rb") as wasm:
+    text = base64.b64encode(wasm.read()).decode("ascii")
+with open(script_path, "w", encoding="ascii") as script:
+    script.write(
+        "// The program's WebAssembly, compiled as soon as this script runs (made by"
+        " embed_wasm.py).\n"
+        "var orderedSetDemoWasm = (function () {\n"
+        "  'use strict';\n"
+        f"  var text = atob('{text}');\n"
+        "  var bytes = new Uint8Array(text.length);\n"
+        "  for (var i = 0; i < text.length; i++) {\n"
+        "    bytes[i] = text.charCodeAt(i);\n"
+        "  }\n"
+        "  return WebAssembly.compile(bytes);\n"
+        "})();\n"
+    )
