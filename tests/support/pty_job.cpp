@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -209,7 +210,14 @@ pty_job::pty_job(const options& job)
     }
 
     // Everything the child needs is made before fork(): after it, only plain system calls.
-    child_environment environment(job.path, job.environment);
+    // The terminal is one that knows control sequences, whatever the test itself runs under (CI's
+    // TERM may be dumb or unset), unless the job names another.
+    std::vector<std::string> settings = job.environment;
+    if (std::none_of(settings.begin(), settings.end(),
+                     [](const std::string& s) { return s.rfind("TERM=", 0) == 0; })) {
+        settings.push_back("TERM=xterm");
+    }
+    child_environment environment(job.path, settings);
     argument_vector command(job.program, job.arguments);
 
     shell_ = fork();

@@ -20,7 +20,8 @@ public:
         std::string program;
         std::vector<std::string> arguments;   // after the program's own name
         std::string path;                     // PATH for the program and its shell
-        std::vector<std::string> environment; // "NAME=value", in place of the test's own
+        std::vector<std::string> environment; // "NAME=value", in place of the test's own;
+                                              // TERM is xterm unless set here
         termios settings{};                   // the terminal's settings before the program starts
         std::string stdout_file;    // if set, the program's standard output goes there instead
         bool ignore_hangup = false; // start the program with SIGHUP ignored, as nohup does

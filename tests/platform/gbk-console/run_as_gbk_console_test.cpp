@@ -68,7 +68,7 @@ void press_key_and_expect_a_clean_end(pty_job& job)
 {
     job.type("x");
     expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "\r\n") << "the key was echoed or the line not ended";
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end) << "the key was echoed or the line not ended";
     expect_terminal_as_before(job);
 }
 
@@ -110,7 +110,7 @@ TEST(AtAUtf8Terminal, AnArrowKeyEndsTheWaitWithoutATrace)
         job.type("\x1b[A"); // the up arrow
 
         expect_ended_with_status_zero(job.next_event(patience));
-        ASSERT_EQ(job.read_rest(quiet), "\r\n") << "a piece of the key was echoed";
+        ASSERT_EQ(job.read_rest(quiet), pause_line_end) << "a piece of the key was echoed";
         expect_terminal_as_before(job);
     }
 }
@@ -159,7 +159,9 @@ TEST_P(AtAUtf8TerminalInterrupted, EndsTheWaitAndTheProgramsStatusStillComesBack
 
     expect_ended_with_status_zero(job.next_event(patience));
     // pause waited with echo off, so an echo of the key is the harmless one; its line must end.
-    EXPECT_EQ(less_signal_key_echo(job.read_rest(quiet), example.key).substr(0, 2), "\r\n")
+    EXPECT_EQ(
+        less_signal_key_echo(job.read_rest(quiet), example.key).substr(0, pause_line_end.size()),
+        pause_line_end)
         << "the prompt's line was not ended";
     expect_terminal_as_before(job);
 }
@@ -206,7 +208,7 @@ TEST_P(AtATerminalSuspended, CtrlZAndFgLeaveTheWholeRunWaitingForAKeyEveryTime)
             job.resume();
         }
         shown += job.read_until(pause_prompt, patience);
-        ASSERT_EQ(shown, "\r\n" + std::string(pause_prompt));
+        ASSERT_EQ(shown, std::string(pause_line_end) + std::string(pause_prompt));
     }
 
     press_key_and_expect_a_clean_end(job);
@@ -251,7 +253,8 @@ TEST(WithALuitThatCrashesAfterTheProgramStarted, SaysSoFailsAndLeavesTheTerminal
     ASSERT_FALSE(ended.stopped);
     EXPECT_EQ(exit_status(ended.wait_status), 128 + SIGSEGV);
     EXPECT_EQ(job.read_rest(quiet),
-              "\r\nrun-as-gbk-console: luit failed (killed by SIGSEGV) after " + demo_program() +
+              std::string(pause_line_end) +
+                  "run-as-gbk-console: luit failed (killed by SIGSEGV) after " + demo_program() +
                   " started; its output may be incomplete\r\n");
     expect_terminal_as_before(job);
 }

@@ -88,7 +88,7 @@ TEST_P(PauseKey, OneKeyEndsTheWaitUnechoedWithStatusZeroAndLeavesTheTerminalAsIt
     job.type(GetParam().bytes);
 
     expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "\r\n") << "the key was echoed or the line not ended";
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end) << "the key was echoed or the line not ended";
     expect_terminal_as_before(job);
 }
 
@@ -120,7 +120,7 @@ TEST(PauseKeyInPieces, TheRestOfTheKeyThatComesAMomentLaterIsPartOfIt)
     job.type("[A");
 
     expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "\r\n") << "the rest of the key was echoed";
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end) << "the rest of the key was echoed";
     expect_terminal_as_before(job);
 }
 
@@ -138,7 +138,7 @@ TEST(PauseLeaving, DropsWhatCameWithTheKeySoTheShellReadsOnlyWhatIsTypedAfterwar
     // In one write, so that all of it is queued before pause reads the key.
     job.type("xecho pasted\r");
     // pause ends its line once it has left the key mode, and its drop is done.
-    EXPECT_EQ(job.read_until("\r\n", patience), "\r\n") << "the paste was echoed";
+    EXPECT_EQ(job.read_until("\r\n", patience), pause_line_end) << "the paste was echoed";
     job.type("typed afterwards\r");
 
     expect_ended_with_status_zero(job.next_event(patience));
@@ -205,7 +205,8 @@ TEST_P(PauseInterrupted, EndsByTheSignalAndRestoresTheTerminal)
     ASSERT_TRUE(WIFSIGNALED(ended.wait_status)) << "wait status " << ended.wait_status;
     EXPECT_EQ(WTERMSIG(ended.wait_status), example.signo);
     const std::string shown = job.read_rest(quiet);
-    EXPECT_EQ(example.keys.empty() ? shown : less_signal_key_echo(shown, example.keys[0]), "\r\n");
+    EXPECT_EQ(example.keys.empty() ? shown : less_signal_key_echo(shown, example.keys[0]),
+              pause_line_end);
     expect_terminal_as_before(job);
 }
 
@@ -227,7 +228,8 @@ TEST(ProgramWhosePauseIsInterrupted, StillExitsZeroAndLeavesTheTerminalAsItWas)
 
     expect_ended_with_status_zero(job.next_event(patience));
     // The shell that ran pause may go on to name the signal, on a line of its own.
-    EXPECT_EQ(less_signal_key_echo(job.read_rest(quiet), '\x03').substr(0, 2), "\r\n");
+    EXPECT_EQ(less_signal_key_echo(job.read_rest(quiet), '\x03').substr(0, pause_line_end.size()),
+              pause_line_end);
     expect_terminal_as_before(job);
 }
 
@@ -241,7 +243,7 @@ TEST(PauseStopped, GivesTheTerminalBackAndAfterFgWaitsAgainForAKey)
     ASSERT_TRUE(job.next_event(patience).stopped);
     job.await_stopped(pause, patience);
     EXPECT_TRUE(same_settings(job.settings(), job.initial_settings())) << "stopped in key mode";
-    EXPECT_EQ(job.read_rest(quiet), "\r\n");
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end);
 
     job.resume();
     EXPECT_EQ(job.read_until(pause_prompt, patience), std::string(pause_prompt));
@@ -249,7 +251,7 @@ TEST(PauseStopped, GivesTheTerminalBackAndAfterFgWaitsAgainForAKey)
 
     job.type("y");
     expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "\r\n");
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end);
     expect_terminal_as_before(job);
 }
 

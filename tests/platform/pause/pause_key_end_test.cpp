@@ -86,7 +86,7 @@ TEST_P(PauseKeyWithTimeStopped, EndsTheWaitWithoutWaitingForTimeToPass)
     job.type(GetParam().bytes);
 
     expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "\r\n") << "the key was echoed or the line not ended";
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end) << "the key was echoed or the line not ended";
     expect_terminal_as_before(job);
 }
 
@@ -131,7 +131,7 @@ TEST_P(PauseKeyInPiecesWithTimeStopped, EndsAsOneKeyOnceItsLastPieceComes)
     job.type(pieces.back());
 
     expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "\r\n") << "a piece of the key was echoed";
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end) << "a piece of the key was echoed";
     expect_terminal_as_before(job);
 }
 
