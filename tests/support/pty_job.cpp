@@ -328,6 +328,25 @@ int pty_job::unread_input() const
     return count;
 }
 
+void pty_job::await_read(std::chrono::milliseconds limit) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (unread_input() > 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw std::runtime_error("what was typed was never read");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void pty_job::type_byte_by_byte(std::string_view keys, std::chrono::milliseconds limit)
+{
+    for (const char byte : keys) {
+        type(std::string_view(&byte, 1));
+        await_read(limit);
+    }
+}
+
 bool pty_job::nonblocking() const
 {
     // The job's standard descriptors are duplicates of this one: one opening, one set of flags.

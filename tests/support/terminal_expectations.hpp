@@ -22,6 +22,17 @@ constexpr std::chrono::seconds patience{20};
 // How long the terminal must stay silent before all it shows counts as read.
 constexpr std::chrono::milliseconds quiet{300};
 
+// A paste of a few hundred bytes, lines that a shell would run, as a terminal asked to mark
+// pastes sends it: between ESC [ 200 ~ and ESC [ 201 ~.
+inline std::string marked_paste()
+{
+    std::string paste = "\x1b[200~";
+    for (int line = 1; line <= 20; ++line) {
+        paste += "echo pasted line " + std::to_string(line) + "\r";
+    }
+    return paste + "\x1b[201~";
+}
+
 // A terminal that a test runs a command on, named by its locale.
 struct terminal_case
 {

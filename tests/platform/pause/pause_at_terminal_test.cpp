@@ -124,27 +124,50 @@ TEST(PauseKeyInPieces, TheRestOfTheKeyThatComesAMomentLaterIsPartOfIt)
     expect_terminal_as_before(job);
 }
 
-// A slow paste goes on after the key that ended the wait: what came with the key or a moment after
-// is dropped when pause leaves, so the shell that ran pause reads only what is typed afterwards.
-TEST(PauseLeaving, DropsWhatCameWithTheKeySoTheShellReadsOnlyWhatIsTypedAfterwards)
+struct leaving_case
 {
+    const char* label;
+    const char* term;
+    std::string prompt;   // as the terminal shows it
+    std::string line_end; // what pause writes as it leaves
+};
+
+class PauseLeaving : public ::testing::TestWithParam<leaving_case>
+{
+};
+
+// A paste that the terminal does not mark goes on after the key that ended the wait: what came
+// with the key or a moment after is dropped when pause leaves, so the shell that ran pause reads
+// only what is typed afterwards. A terminal that knows no control sequences (TERM=dumb) is never
+// asked to mark pastes, and the same rule holds there.
+TEST_P(PauseLeaving, DropsWhatCameWithTheKeySoTheShellReadsOnlyWhatIsTypedAfterwards)
+{
+    const leaving_case& example = GetParam();
     pty_job::options options = pause_at_terminal();
     options.program = "/bin/sh";
     options.arguments = {"-c",
                          "pause && IFS= read -r line && printf 'the shell read: %s\\n' \"$line\""};
+    options.environment = {std::string("TERM=") + example.term};
     pty_job job(options);
-    job.read_until(pause_prompt, patience);
+    EXPECT_EQ(job.read_until("Press any key to go on.", patience), example.prompt);
 
     // In one write, so that all of it is queued before pause reads the key.
     job.type("xecho pasted\r");
     // pause ends its line once it has left the key mode, and its drop is done.
-    EXPECT_EQ(job.read_until("\r\n", patience), pause_line_end) << "the paste was echoed";
+    EXPECT_EQ(job.read_until("\r\n", patience), example.line_end) << "the paste was echoed";
     job.type("typed afterwards\r");
 
     expect_ended_with_status_zero(job.next_event(patience));
     EXPECT_EQ(job.read_rest(quiet), "typed afterwards\r\nthe shell read: typed afterwards\r\n");
     expect_terminal_as_before(job);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, PauseLeaving,
+    ::testing::Values(leaving_case{"asked to mark pastes", "xterm", std::string(pause_prompt),
+                                   std::string(pause_line_end)},
+                      leaving_case{"dumb", "dumb", "Press any key to go on.", "\r\n"}),
+    name_by_label{});
 
 TEST(PauseTypedAhead, AKeyTypedBeforeThePromptDoesNotAnswerIt)
 {
