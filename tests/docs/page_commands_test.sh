@@ -126,6 +126,10 @@ home=$work/home
 mkdir "$home"
 reader_shell=(env -u LANGUAGE HOME="$home" LANG=C.UTF-8 LC_ALL=C.UTF-8 bash -eo pipefail)
 
+# No page shows more than a few pages of output: a block that goes on printing (a program caught in
+# a loop) is cut off there, its writes then failing, instead of filling the disk.
+printed_limit=1000000
+
 # A block, as the page's reader runs it from the top of the clone. What it prints reaches the test
 # through pipes, as a reader's terminal is no regular file either: a file-size limit that the block
 # sets for its commands must not cut what they say.
@@ -133,7 +137,7 @@ run_block() { # FILE
     (cd "$copy" && "${reader_shell[@]}" "$1") </dev/null
 }
 run_block_into() { # FILE OUTPUT ERRORS
-    { run_block "$1" 2>&1 >&3 | cat >"$3"; } 3>&1 | cat >"$2"
+    { run_block "$1" 2>&1 >&3 | head -c $printed_limit >"$3"; } 3>&1 | head -c $printed_limit >"$2"
 }
 
 # A block whose output is compared, with a terminal of its own as standard input, as the reader
@@ -147,7 +151,7 @@ run_with_terminal_input() { # FILE PRINTED
     rm -f "$ended" "$ended.new"
     "${tmux[@]}" new-session -d -x 80 -y 40 \
         "cd $(printf '%q' "$copy") && { $(printf '%q ' "${reader_shell[@]}" "$1") 2>&1
-            echo \$? >$(printf '%q' "$ended.new"); } | cat >$(printf '%q' "$2")
+            echo \$? >$(printf '%q' "$ended.new"); } | head -c $printed_limit >$(printf '%q' "$2")
             mv $(printf '%q' "$ended.new") $(printf '%q' "$ended"); exec sleep 600"
     while [[ ! -s $ended ]]; do
         if ((waited >= 8400)); then
