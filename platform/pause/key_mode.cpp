@@ -12,6 +12,10 @@ namespace {
 int terminal = -1;
 int messages = -1;
 const char* resume_message = "";
+// What asks the terminal to mark pastes (bracketed paste), and what ends that; empty where the
+// terminal is not to be asked.
+const char* marks_on = "";
+const char* marks_off = "";
 termios saved{};
 termios key_mode{};
 
@@ -52,6 +56,7 @@ void set_handler(int signo, void (*handler)(int), int flags)
 void end_by_signal(int signo)
 {
     restore_settings(TCSANOW);
+    write_text(marks_off);
     write_text("\n");
     set_handler(signo, SIG_DFL, 0);
     raise(signo); // blocked while this handler runs, delivered when it returns
@@ -62,6 +67,7 @@ void stop_and_resume(int)
 {
     const int saved_errno = errno;
     restore_settings(TCSANOW);
+    write_text(marks_off);
     write_text("\n");
 
     set_handler(SIGTSTP, SIG_DFL, 0);
@@ -73,6 +79,7 @@ void stop_and_resume(int)
 
     set_handler(SIGTSTP, stop_and_resume, SA_RESTART);
     tcsetattr(terminal, TCSANOW, &key_mode);
+    write_text(marks_on);
     write_text(resume_message);
     errno = saved_errno;
 }
@@ -89,7 +96,7 @@ void handle_unless_ignored(int signo, void (*handler)(int))
 
 } // namespace
 
-bool enter_key_mode(int terminal_fd, int message_fd, const char* on_resume)
+bool enter_key_mode(int terminal_fd, int message_fd, const char* on_resume, bool mark_pastes)
 {
     if (tcgetattr(terminal_fd, &saved) != 0) {
         return false;
@@ -97,6 +104,8 @@ bool enter_key_mode(int terminal_fd, int message_fd, const char* on_resume)
     terminal = terminal_fd;
     messages = message_fd;
     resume_message = on_resume;
+    marks_on = mark_pastes ? "\x1b[?2004h" : "";
+    marks_off = mark_pastes ? "\x1b[?2004l" : "";
 
     key_mode = saved;
     key_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -113,6 +122,7 @@ bool enter_key_mode(int terminal_fd, int message_fd, const char* on_resume)
         leave_key_mode();
         return false;
     }
+    write_text(marks_on);
     return true;
 }
 
@@ -131,6 +141,7 @@ void leave_key_mode()
     // TCSAFLUSH drops the rest of a key of several bytes, or of a paste, so the shell reads no
     // stray "[A".
     restore_settings(TCSAFLUSH);
+    write_text(marks_off);
     for (const int signo : terminating_signals) {
         handle_unless_ignored(signo, SIG_DFL);
     }

@@ -28,6 +28,15 @@ int open_prompt_terminal()
     return fd >= 0 ? fd : STDIN_FILENO;
 }
 
+// A terminal that knows no control sequences (TERM=dumb, as in an editor's shell buffer, or none
+// named at all) would show the request to mark pastes as garbage; it gets none, and its pastes
+// are told from keys by how much comes at once.
+bool may_mark_pastes()
+{
+    const char* term = std::getenv("TERM");
+    return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
 void write_all(int fd, std::string_view text)
 {
     while (!text.empty()) {
@@ -52,7 +61,7 @@ int main()
 
     const int prompt_fd = open_prompt_terminal();
     // Key mode first, prompt second: once the prompt shows, a key is already read the right way.
-    if (!enter_key_mode(STDIN_FILENO, prompt_fd, prompt)) {
+    if (!enter_key_mode(STDIN_FILENO, prompt_fd, prompt, may_mark_pastes())) {
         std::fprintf(stderr, "pause: cannot set up the terminal: %s\n", std::strerror(errno));
         return EXIT_FAILURE;
     }

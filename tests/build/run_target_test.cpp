@@ -87,7 +87,7 @@ TEST(RunTarget, OnAFreshTreeBuildsPauseAndRunsTheProgramAtTheTerminal)
 
     job.type("x");
     expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "\r\n");
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end);
     expect_terminal_as_before(job);
 }
 

@@ -2,13 +2,16 @@
 # Usage: page_commands_test.sh SOURCE_DIR PAGE
 # Holds a page of docs/ to its promise that every byte and every order it shows is printed by a
 # command on it. The page's command blocks (```sh) run in order, each in a bash of its own with -e
-# and pipefail, from the top of a fresh copy of the sources, without a terminal (standard input
-# /dev/null), in the locale C.UTF-8 of the page's reader: there the shell reads bytes that are not
-# UTF-8 otherwise than in the C locale, and a command must work where it is typed. Each must end
-# with 0 and print, on standard output and standard error together, exactly the output block
-# (```text) that follows it with only blank lines between, or nothing when none follows.
+# and pipefail, from the top of a fresh copy of the sources, in the locale C.UTF-8 of the page's
+# reader: there the shell reads bytes that are not UTF-8 otherwise than in the C locale, and a
+# command must work where it is typed. Each must end with 0 and print, on standard output and
+# standard error together, exactly the output block (```text) that follows it with only blank lines
+# between, or nothing when none follows. Its standard input is a terminal, as the reader's is: a
+# block that waits there for a key (the pause's prompt shows) shows the reader other than the page
+# does, and fails, unless it runs at a terminal (below) or reads its input from elsewhere.
 # A comment on the line right before a command block changes that:
-#   <!-- doc test: output not compared: WHY -->   it runs and must end with 0 and leave standard
+#   <!-- doc test: output not compared: WHY -->   it runs without a terminal (standard input
+#                                                 /dev/null) and must end with 0 and leave standard
 #                                                 error empty, whatever it prints on standard output
 #   <!-- doc test: at a terminal: WHY -->         it runs at a UTF-8 terminal of 80 columns (tmux):
 #                                                 when the pause's prompt shows, a key is pressed;
@@ -21,6 +24,8 @@
 # Any other fenced block, or an output block that follows no command, fails the test without that
 # note: what the page shows must come from a command or say why it cannot. The blocks run with HOME
 # a new empty folder of the test's own, so that a block that installs into ~/.local writes there.
+# Every `--preset NAME` in any block, run or not, must name a preset of CMakePresets.json of the
+# kind that its command takes (cmake: configure, cmake --build, ctest, cpack, cmake --workflow).
 set -euo pipefail
 
 source_dir=$1
@@ -89,11 +94,41 @@ if $in_block; then
     exit 1
 fi
 
+# Every preset that a block names must exist, of the kind its command takes; a block that is not
+# run is read as well, so that a renamed preset cannot hide in one.
+mapfile -t presets < <(cmake -D PRESETS="$source_dir/CMakePresets.json" \
+    -P "$(dirname "${BASH_SOURCE[0]}")/preset_names.cmake" 2>&1)
+for ((i = 0; i < ${#kinds[@]}; i++)); do
+    # One command at a time: a line cut at the shell's operators.
+    while IFS= read -r command; do
+        rest=$command
+        while [[ $rest =~ --preset[=[:space:]]+([^[:space:]\"\']+)(.*)$ ]]; do
+            name=${BASH_REMATCH[1]} rest=${BASH_REMATCH[2]}
+            case " $command " in
+            *[[:space:]/]ctest[[:space:]]*) preset_kind='test' ;;
+            *[[:space:]/]cpack[[:space:]]*) preset_kind=package ;;
+            *' --workflow '*) preset_kind=workflow ;;
+            *' --build '*) preset_kind=build ;;
+            *) preset_kind=configure ;;
+            esac
+            if ! printf '%s\n' "${presets[@]}" | grep -qxF -- "$preset_kind $name"; then
+                echo "$page:${first_lines[i]}: --preset $name names no $preset_kind preset of" \
+                    "CMakePresets.json" >&2
+                failures=$((failures + 1))
+            fi
+        done
+    done < <(sed -e 's/&&/\n/g; s/||/\n/g; s/[;|()]/\n/g' "$work/block-$i")
+done
+
 # The reader's shell, in which every block runs from the top of the clone, at a terminal or not,
 # with a home of its own that starts empty.
 home=$work/home
 mkdir "$home"
 reader_shell=(env -u LANGUAGE HOME="$home" LANG=C.UTF-8 LC_ALL=C.UTF-8 bash -eo pipefail)
+
+# No page shows more than a few pages of output: a block that goes on printing (a program caught in
+# a loop) is cut off there, its writes then failing, instead of filling the disk.
+printed_limit=1000000
 
 # A block, as the page's reader runs it from the top of the clone. What it prints reaches the test
 # through pipes, as a reader's terminal is no regular file either: a file-size limit that the block
@@ -102,7 +137,44 @@ run_block() { # FILE
     (cd "$copy" && "${reader_shell[@]}" "$1") </dev/null
 }
 run_block_into() { # FILE OUTPUT ERRORS
-    { run_block "$1" 2>&1 >&3 | cat >"$3"; } 3>&1 | cat >"$2"
+    { run_block "$1" 2>&1 >&3 | head -c $printed_limit >"$3"; } 3>&1 | head -c $printed_limit >"$2"
+}
+
+# A block whose output is compared, with a terminal of its own as standard input, as the reader
+# types it: what it prints still reaches the test through a pipe (standard output and standard
+# error together), and the terminal shows only what a program writes to the terminal itself. A
+# pause's prompt there means that the block waited for a key: a key is pressed so that it ends,
+# and it fails.
+run_with_terminal_input() { # FILE PRINTED
+    local tmux=(tmux -u -L "doc-test-$$" -f /dev/null) ended=$work/terminal-status
+    local waited=0 prompted=false
+    rm -f "$ended" "$ended.new"
+    "${tmux[@]}" new-session -d -x 80 -y 40 \
+        "cd $(printf '%q' "$copy") && { $(printf '%q ' "${reader_shell[@]}" "$1") 2>&1
+            echo \$? >$(printf '%q' "$ended.new"); } | head -c $printed_limit >$(printf '%q' "$2")
+            mv $(printf '%q' "$ended.new") $(printf '%q' "$ended"); exec sleep 600"
+    while [[ ! -s $ended ]]; do
+        if ((waited >= 8400)); then
+            echo "the block did not end within 840 s; its terminal:" >>"$2"
+            "${tmux[@]}" capture-pane -p >>"$2"
+            "${tmux[@]}" kill-server
+            return 1
+        fi
+        if ! $prompted && "${tmux[@]}" capture-pane -p | grep -qF "$prompt"; then
+            "${tmux[@]}" send-keys x
+            prompted=true
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    "${tmux[@]}" kill-server
+    if $prompted; then
+        echo "at a terminal the block waits for a key, so the reader sees its prompt and" \
+            "what follows only after a key: read its input from elsewhere (</dev/null) or run it" \
+            "at a terminal" >>"$2"
+        return 1
+    fi
+    return "$(<"$ended")"
 }
 
 # A block at a terminal of its own: a tmux server of this test's own runs it in a window of 80
@@ -188,7 +260,7 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
             continue
         fi
         ;;
-    *) run_block "$work/block-$i" 2>&1 | cat >"$work/printed" || status=$? ;;
+    *) run_with_terminal_input "$work/block-$i" "$work/printed" || status=$? ;;
     esac
     if ((status != 0)); then
         echo "$where: the command block ended with status $status, having printed:" >&2

@@ -26,7 +26,7 @@ struct order_case
 
 // char is signed on the machines we build for, so a byte of 0x80 or more compared as char would
 // sort before ASCII. The cases that put such a byte and an ASCII one at the same place ("high byte
-// after ASCII", "trail bytes either side of 0x80", "duplicates held once") fail unless the set
+// after ASCII", "trail bytes either side of 0x80, ...", "duplicates held once") fail unless the set
 // compares bytes as unsigned values; the others pin the order among high bytes and of prefixes.
 class NameSetOrder : public ::testing::TestWithParam<order_case>
 {
@@ -42,18 +42,25 @@ TEST_P(NameSetOrder, HoldsEachByteStringOnceInAscendingUnsignedByteOrder)
 INSTANTIATE_TEST_SUITE_P(
     Cases, NameSetOrder,
     ::testing::Values(
+        // 陈 B3 C2
         order_case{"high byte after ASCII", {"\xB3\xC2", "\x7F", "z"}, {"z", "\x7F", "\xB3\xC2"}},
-        order_case{"lead bytes B3 B9 C2 CB D1",
+        // 杨敏 D1 EE C3 F4, 孙杰 CB EF BD DC, 郭斌 B9 F9 B1 F3, 马骏 C2 ED BF A5, 陈宇 B3 C2 D3 EE
+        order_case{"lead bytes of Chen Guo Ma Sun Yang, B3 B9 C2 CB D1",
                    {"\xD1\xEE\xC3\xF4", "\xCB\xEF\xBD\xDC", "\xB9\xF9\xB1\xF3", "\xC2\xED\xBF\xA5",
                     "\xB3\xC2\xD3\xEE"},
                    {"\xB3\xC2\xD3\xEE", "\xB9\xF9\xB1\xF3", "\xC2\xED\xBF\xA5", "\xCB\xEF\xBD\xDC",
                     "\xD1\xEE\xC3\xF4"}},
-        order_case{"trail byte decides", {"\xB9\xF9", "\xB9\xA1"}, {"\xB9\xA1", "\xB9\xF9"}},
-        // GBK's trail bytes run from 0x40 up, past 0x80.
-        order_case{
-            "trail bytes either side of 0x80", {"\x81\x80", "\x81\x7E"}, {"\x81\x7E", "\x81\x80"}},
+        // 郭 B9 F9, 埂 B9 A1
+        order_case{"trail byte decides, Geng before Guo",
+                   {"\xB9\xF9", "\xB9\xA1"},
+                   {"\xB9\xA1", "\xB9\xF9"}},
+        // GBK's trail bytes run from 0x40 up, past 0x80: 亐 81 80, 亊 81 7E.
+        order_case{"trail bytes either side of 0x80, shi before yu",
+                   {"\x81\x80", "\x81\x7E"},
+                   {"\x81\x7E", "\x81\x80"}},
         order_case{"proper prefix first", {"Anna", "An", "Ann"}, {"An", "Ann", "Anna"}},
-        order_case{"prefix of high bytes first",
+        // 郭 B9 F9, 郭斌 B9 F9 B1 F3
+        order_case{"prefix of high bytes first, Guo before Guo Bin",
                    {"\xB9\xF9\xB1\xF3", "\xB9\xF9"},
                    {"\xB9\xF9", "\xB9\xF9\xB1\xF3"}},
         order_case{"empty string first", {"Anna", ""}, {"", "Anna"}},

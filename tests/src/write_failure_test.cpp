@@ -124,7 +124,7 @@ TEST(WriteFailureAtATerminal, IsOnScreenBeforeThePauseWaitsAndTheStatusIsStillOn
     const pty_job::event ended = job.next_event(patience);
     ASSERT_FALSE(ended.stopped);
     EXPECT_EQ(exit_status(ended.wait_status), 1);
-    EXPECT_EQ(job.read_rest(quiet), "\r\n");
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end);
     expect_terminal_as_before(job);
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -209,7 +210,14 @@ pty_job::pty_job(const options& job)
     }
 
     // Everything the child needs is made before fork(): after it, only plain system calls.
-    child_environment environment(job.path, job.environment);
+    // The terminal is one that knows control sequences, whatever the test itself runs under (CI's
+    // TERM may be dumb or unset), unless the job names another.
+    std::vector<std::string> settings = job.environment;
+    if (std::none_of(settings.begin(), settings.end(),
+                     [](const std::string& s) { return s.rfind("TERM=", 0) == 0; })) {
+        settings.push_back("TERM=xterm");
+    }
+    child_environment environment(job.path, settings);
     argument_vector command(job.program, job.arguments);
 
     shell_ = fork();
@@ -318,6 +326,25 @@ int pty_job::unread_input() const
         fail_with_errno("FIONREAD");
     }
     return count;
+}
+
+void pty_job::await_read(std::chrono::milliseconds limit) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (unread_input() > 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw std::runtime_error("what was typed was never read");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void pty_job::type_byte_by_byte(std::string_view keys, std::chrono::milliseconds limit)
+{
+    for (const char byte : keys) {
+        type(std::string_view(&byte, 1));
+        await_read(limit);
+    }
 }
 
 bool pty_job::nonblocking() const

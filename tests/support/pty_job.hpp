@@ -20,7 +20,8 @@ public:
         std::string program;
         std::vector<std::string> arguments;   // after the program's own name
         std::string path;                     // PATH for the program and its shell
-        std::vector<std::string> environment; // "NAME=value", in place of the test's own
+        std::vector<std::string> environment; // "NAME=value", in place of the test's own;
+                                              // TERM is xterm unless set here
         termios settings{};                   // the terminal's settings before the program starts
         std::string stdout_file;    // if set, the program's standard output goes there instead
         bool ignore_hangup = false; // start the program with SIGHUP ignored, as nohup does
@@ -51,6 +52,11 @@ public:
     termios settings() const;
     const termios& initial_settings() const { return initial_; }
     int unread_input() const; // bytes typed that nobody has read yet (FIONREAD)
+    // Waits until all that was typed has been read. Throws after `limit`.
+    void await_read(std::chrono::milliseconds limit) const;
+    // Types `keys` a byte per write, each once the one before has been read, as a slow link or luit
+    // passes a paste on.
+    void type_byte_by_byte(std::string_view keys, std::chrono::milliseconds limit);
     // Whether the opening of the terminal that the program inherited, and shares with the shell
     // that started it, is non-blocking: a program that leaves it so makes the shell's reads fail.
     bool nonblocking() const;

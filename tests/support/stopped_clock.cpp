@@ -1,12 +1,19 @@
 // Preloaded (LD_PRELOAD) into a program under test, it stops the program's time: every clock
-// reads the same as at its first reading, and every wait with a time limit waits for its event
-// alone, as if the limit could never run out. Whatever the program then still does, it did without
-// waiting for time to pass: a check of that needs no clock of its own, so neither a busy machine
-// nor a fast one can change its outcome. Only the calls that the program makes to the C library
-// are stopped; the kernel's own timers (a terminal's VTIME, say) still run.
+// reads the same as at its first reading (unless the test moves it on, below), and every wait with
+// a time limit waits for its event alone, as if the limit could never run out. Whatever the program
+// then still does, it did without waiting for time to pass: a check of that needs no clock of its
+// own, so neither a busy machine nor a fast one can change its outcome. Only the calls that the
+// program makes to the C library are stopped; the kernel's own timers (a terminal's VTIME, say)
+// still run.
+//
+// The test may move the clock on, never back: given MOVED_CLOCK_FILE, every reading is the first
+// one plus the milliseconds that file holds (a decimal number, 0 while it is missing or empty), as
+// the test last wrote it. A wait with a time limit still waits for its event alone; a program that
+// reads the clock after the test moved it sees the time gone by, however little passed in fact.
 #undef _FORTIFY_SOURCE // the C library's checked inline poll() would bypass this one
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/select.h>
@@ -15,6 +22,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace {
 
@@ -39,6 +47,36 @@ void sleep_until_a_signal()
     ::pause();
 }
 
+// How far the test has moved the clock on, in milliseconds. Read with plain system calls, each
+// time: the test may have written the file since the last reading.
+long long moved_on_milliseconds()
+{
+    static const char* const file = std::getenv("MOVED_CLOCK_FILE");
+    if (file == nullptr) {
+        return 0;
+    }
+    const int fd = open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0;
+    }
+    char text[32] = {};
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    return got > 0 ? std::strtoll(text, nullptr, 10) : 0;
+}
+
+timespec moved_on(timespec reading)
+{
+    const long long milliseconds = moved_on_milliseconds();
+    reading.tv_sec += static_cast<time_t>(milliseconds / 1000);
+    reading.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (reading.tv_nsec >= 1000000000L) {
+        reading.tv_sec += 1;
+        reading.tv_nsec -= 1000000000L;
+    }
+    return reading;
+}
+
 // The first reading of each clock, handed out ever after. The program under test has one thread.
 constexpr int clocks = 16;
 bool read_once[clocks] = {};
@@ -60,7 +98,7 @@ int clock_gettime(clockid_t clock, timespec* now) noexcept
         }
         read_once[clock] = true;
     }
-    *now = first_reading[clock];
+    *now = moved_on(first_reading[clock]);
     return 0;
 }
 

@@ -12,12 +12,26 @@
 
 // What the tests that play the person at a pseudo-terminal expect of every run there.
 
-// The prompt of the pause the build made.
-constexpr std::string_view pause_prompt = "Press any key to go on.";
+// The prompt of the pause the build made, as a terminal that a test runs gets it: first the
+// request to mark pastes (bracketed paste mode on), which pty_job's terminal (TERM=xterm) gets.
+constexpr std::string_view pause_prompt = "\x1b[?2004hPress any key to go on.";
+// How pause leaves that terminal: the marks off, and the prompt's line ended.
+constexpr std::string_view pause_line_end = "\x1b[?2004l\r\n";
 // How long a step may take before the test gives up on it.
 constexpr std::chrono::seconds patience{20};
 // How long the terminal must stay silent before all it shows counts as read.
 constexpr std::chrono::milliseconds quiet{300};
+
+// A paste of a few hundred bytes, lines that a shell would run, as a terminal asked to mark
+// pastes sends it: between ESC [ 200 ~ and ESC [ 201 ~.
+inline std::string marked_paste()
+{
+    std::string paste = "\x1b[200~";
+    for (int line = 1; line <= 20; ++line) {
+        paste += "echo pasted line " + std::to_string(line) + "\r";
+    }
+    return paste + "\x1b[201~";
+}
 
 // A terminal that a test runs a command on, named by its locale.
 struct terminal_case

@@ -90,8 +90,18 @@ main(async () => {
   await withPage({}, async (page) => {
     await page.waitForFunction(() => document.body.dataset.explorer === 'ready');
     for (const row of rows) {
-      await page.locator('#key').fill(row.key);
-      const got = await answers(page);
+      let got;
+      try {
+        await page.locator('#key').fill(row.key, { timeout: 5000 });
+        got = await answers(page);
+      } catch (error) {
+        // Not only that a wait ran out: which key, what the table answers and what the page shows.
+        const shown = await answers(page).then((now) => JSON.stringify([now.gbk.bounds, now.utf8.bounds]),
+                                                (why) => `nothing (${why.message.split('\n')[0]})`);
+        fail(`the key ${row.label} (${row.key}): ${error.message.split('\n')[0]}; the table ` +
+             `answers ${JSON.stringify([row.gbk, row.utf8])}, the page shows ${shown}`);
+        continue;
+      }
       expectEqual(got.gbk.key, gbkByIconv(row.key), `the GBK bytes of ${row.label} (${row.key})`);
       expectEqual(got.gbk.bounds, row.gbk, `GBK bounds of ${row.label} (${row.key})`);
       expectEqual(got.utf8.bounds, row.utf8, `UTF-8 bounds of ${row.label} (${row.key})`);

@@ -44,7 +44,7 @@ TEST_P(CommandAtATerminal, ShowsTheLinesWaitsForAKeyAndEndsWithZero)
 
     job.type("x");
     expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "\r\n") << "the key was echoed or the line not ended";
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end) << "the key was echoed or the line not ended";
     expect_terminal_as_before(job);
 }
 

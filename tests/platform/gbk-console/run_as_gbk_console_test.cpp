@@ -68,7 +68,7 @@ void press_key_and_expect_a_clean_end(pty_job& job)
 {
     job.type("x");
     expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "\r\n") << "the key was echoed or the line not ended";
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end) << "the key was echoed or the line not ended";
     expect_terminal_as_before(job);
 }
 
@@ -110,10 +110,61 @@ TEST(AtAUtf8Terminal, AnArrowKeyEndsTheWaitWithoutATrace)
         job.type("\x1b[A"); // the up arrow
 
         expect_ended_with_status_zero(job.next_event(patience));
-        ASSERT_EQ(job.read_rest(quiet), "\r\n") << "a piece of the key was echoed";
+        ASSERT_EQ(job.read_rest(quiet), pause_line_end) << "a piece of the key was echoed";
         expect_terminal_as_before(job);
     }
 }
+
+// A paste through luit, a byte per write or in one write, marked by the terminal once pause asked
+// for that through luit. pause runs with its time stopped (a pause of the test's own first on
+// PATH starts the build's with the stopped clock preloaded), so that however luit spreads the
+// bytes out, no moment runs out: nothing here depends on the machine's speed. The paste is read
+// and forgotten, the wait goes on, and the key after it ends the run with nothing left behind.
+struct paste_case
+{
+    const char* label;
+    bool byte_per_write; // else in one write
+};
+
+class AtAUtf8TerminalGivenAPaste : public ::testing::TestWithParam<paste_case>
+{
+};
+
+TEST_P(AtAUtf8TerminalGivenAPaste, ForgetsItWaitsOnForAKeyAndLeavesNothingBehind)
+{
+    const std::string folder = awkward_folder();
+    write_script(folder + "pause",
+                 "LD_PRELOAD='" STOPPED_CLOCK_LIBRARY "' "
+                 "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
+                 "exec '" +
+                     pause_directory() + "/pause'");
+    pty_job::options options = launcher_at_terminal("C.UTF-8");
+    options.path = folder + ":" + path_with_pause();
+    pty_job job(options);
+    const std::string shown = job.read_until(pause_prompt, patience);
+    ASSERT_EQ(shown.substr(shown.size() - pause_prompt.size()), pause_prompt)
+        << "pause did not ask to mark pastes through luit";
+    std::ifstream maps("/proc/" + std::to_string(job.find_below_job("pause", patience)) + "/maps");
+    const std::string loaded(std::istreambuf_iterator<char>(maps), {});
+    ASSERT_NE(loaded.find(STOPPED_CLOCK_LIBRARY), std::string::npos)
+        << "pause runs without the stopped clock";
+
+    if (GetParam().byte_per_write) {
+        job.type_byte_by_byte(marked_paste(), patience);
+    } else {
+        job.type(marked_paste());
+        job.await_read(patience);
+    }
+    EXPECT_THROW(job.next_event(quiet), std::runtime_error) << "the paste was taken for a key";
+    EXPECT_EQ(job.read_rest(quiet), "") << "the paste was echoed";
+
+    press_key_and_expect_a_clean_end(job);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pastes, AtAUtf8TerminalGivenAPaste,
+                         ::testing::Values(paste_case{"byte per write", true},
+                                           paste_case{"in one write", false}),
+                         name_by_label{});
 
 // The settings of the terminal that process `pid` has on its standard input.
 termios input_terminal_settings(pid_t pid)
@@ -159,7 +210,9 @@ TEST_P(AtAUtf8TerminalInterrupted, EndsTheWaitAndTheProgramsStatusStillComesBack
 
     expect_ended_with_status_zero(job.next_event(patience));
     // pause waited with echo off, so an echo of the key is the harmless one; its line must end.
-    EXPECT_EQ(less_signal_key_echo(job.read_rest(quiet), example.key).substr(0, 2), "\r\n")
+    EXPECT_EQ(
+        less_signal_key_echo(job.read_rest(quiet), example.key).substr(0, pause_line_end.size()),
+        pause_line_end)
         << "the prompt's line was not ended";
     expect_terminal_as_before(job);
 }
@@ -206,7 +259,7 @@ TEST_P(AtATerminalSuspended, CtrlZAndFgLeaveTheWholeRunWaitingForAKeyEveryTime)
             job.resume();
         }
         shown += job.read_until(pause_prompt, patience);
-        ASSERT_EQ(shown, "\r\n" + std::string(pause_prompt));
+        ASSERT_EQ(shown, std::string(pause_line_end) + std::string(pause_prompt));
     }
 
     press_key_and_expect_a_clean_end(job);
@@ -251,7 +304,8 @@ TEST(WithALuitThatCrashesAfterTheProgramStarted, SaysSoFailsAndLeavesTheTerminal
     ASSERT_FALSE(ended.stopped);
     EXPECT_EQ(exit_status(ended.wait_status), 128 + SIGSEGV);
     EXPECT_EQ(job.read_rest(quiet),
-              "\r\nrun-as-gbk-console: luit failed (killed by SIGSEGV) after " + demo_program() +
+              std::string(pause_line_end) +
+                  "run-as-gbk-console: luit failed (killed by SIGSEGV) after " + demo_program() +
                   " started; its output may be incomplete\r\n");
     expect_terminal_as_before(job);
 }

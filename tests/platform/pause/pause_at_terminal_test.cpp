@@ -88,7 +88,7 @@ TEST_P(PauseKey, OneKeyEndsTheWaitUnechoedWithStatusZeroAndLeavesTheTerminalAsIt
     job.type(GetParam().bytes);
 
     expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "\r\n") << "the key was echoed or the line not ended";
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end) << "the key was echoed or the line not ended";
     expect_terminal_as_before(job);
 }
 
@@ -120,31 +120,54 @@ TEST(PauseKeyInPieces, TheRestOfTheKeyThatComesAMomentLaterIsPartOfIt)
     job.type("[A");
 
     expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "\r\n") << "the rest of the key was echoed";
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end) << "the rest of the key was echoed";
     expect_terminal_as_before(job);
 }
 
-// A slow paste goes on after the key that ended the wait: what came with the key or a moment after
-// is dropped when pause leaves, so the shell that ran pause reads only what is typed afterwards.
-TEST(PauseLeaving, DropsWhatCameWithTheKeySoTheShellReadsOnlyWhatIsTypedAfterwards)
+struct leaving_case
 {
+    const char* label;
+    const char* term;
+    std::string prompt;   // as the terminal shows it
+    std::string line_end; // what pause writes as it leaves
+};
+
+class PauseLeaving : public ::testing::TestWithParam<leaving_case>
+{
+};
+
+// A paste that the terminal does not mark goes on after the key that ended the wait: what came
+// with the key or a moment after is dropped when pause leaves, so the shell that ran pause reads
+// only what is typed afterwards. A terminal that knows no control sequences (TERM=dumb) is never
+// asked to mark pastes, and the same rule holds there.
+TEST_P(PauseLeaving, DropsWhatCameWithTheKeySoTheShellReadsOnlyWhatIsTypedAfterwards)
+{
+    const leaving_case& example = GetParam();
     pty_job::options options = pause_at_terminal();
     options.program = "/bin/sh";
     options.arguments = {"-c",
                          "pause && IFS= read -r line && printf 'the shell read: %s\\n' \"$line\""};
+    options.environment = {std::string("TERM=") + example.term};
     pty_job job(options);
-    job.read_until(pause_prompt, patience);
+    EXPECT_EQ(job.read_until("Press any key to go on.", patience), example.prompt);
 
     // In one write, so that all of it is queued before pause reads the key.
     job.type("xecho pasted\r");
     // pause ends its line once it has left the key mode, and its drop is done.
-    EXPECT_EQ(job.read_until("\r\n", patience), "\r\n") << "the paste was echoed";
+    EXPECT_EQ(job.read_until("\r\n", patience), example.line_end) << "the paste was echoed";
     job.type("typed afterwards\r");
 
     expect_ended_with_status_zero(job.next_event(patience));
     EXPECT_EQ(job.read_rest(quiet), "typed afterwards\r\nthe shell read: typed afterwards\r\n");
     expect_terminal_as_before(job);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, PauseLeaving,
+    ::testing::Values(leaving_case{"asked to mark pastes", "xterm", std::string(pause_prompt),
+                                   std::string(pause_line_end)},
+                      leaving_case{"dumb", "dumb", "Press any key to go on.", "\r\n"}),
+    name_by_label{});
 
 TEST(PauseTypedAhead, AKeyTypedBeforeThePromptDoesNotAnswerIt)
 {
@@ -205,7 +228,8 @@ TEST_P(PauseInterrupted, EndsByTheSignalAndRestoresTheTerminal)
     ASSERT_TRUE(WIFSIGNALED(ended.wait_status)) << "wait status " << ended.wait_status;
     EXPECT_EQ(WTERMSIG(ended.wait_status), example.signo);
     const std::string shown = job.read_rest(quiet);
-    EXPECT_EQ(example.keys.empty() ? shown : less_signal_key_echo(shown, example.keys[0]), "\r\n");
+    EXPECT_EQ(example.keys.empty() ? shown : less_signal_key_echo(shown, example.keys[0]),
+              pause_line_end);
     expect_terminal_as_before(job);
 }
 
@@ -227,7 +251,8 @@ TEST(ProgramWhosePauseIsInterrupted, StillExitsZeroAndLeavesTheTerminalAsItWas)
 
     expect_ended_with_status_zero(job.next_event(patience));
     // The shell that ran pause may go on to name the signal, on a line of its own.
-    EXPECT_EQ(less_signal_key_echo(job.read_rest(quiet), '\x03').substr(0, 2), "\r\n");
+    EXPECT_EQ(less_signal_key_echo(job.read_rest(quiet), '\x03').substr(0, pause_line_end.size()),
+              pause_line_end);
     expect_terminal_as_before(job);
 }
 
@@ -241,7 +266,7 @@ TEST(PauseStopped, GivesTheTerminalBackAndAfterFgWaitsAgainForAKey)
     ASSERT_TRUE(job.next_event(patience).stopped);
     job.await_stopped(pause, patience);
     EXPECT_TRUE(same_settings(job.settings(), job.initial_settings())) << "stopped in key mode";
-    EXPECT_EQ(job.read_rest(quiet), "\r\n");
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end);
 
     job.resume();
     EXPECT_EQ(job.read_until(pause_prompt, patience), std::string(pause_prompt));
@@ -249,7 +274,7 @@ TEST(PauseStopped, GivesTheTerminalBackAndAfterFgWaitsAgainForAKey)
 
     job.type("y");
     expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "\r\n");
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end);
     expect_terminal_as_before(job);
 }
 

@@ -1,4 +1,7 @@
+#include <sys/syscall.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -56,12 +59,37 @@ void expect_time_stopped(const pty_job& job)
 
 void await_read(const pty_job& job)
 {
+    job.await_read(patience);
+}
+
+// Waits until process `pid` is blocked reading its standard input, as /proc/PID/syscall shows it:
+// the number of read(2), then its first argument, descriptor 0.
+void await_blocked_reading_its_input(pid_t pid)
+{
     const auto limit = std::chrono::steady_clock::now() + patience;
-    while (job.unread_input() > 0) {
+    const std::string expected = std::to_string(SYS_read) + " 0x0 ";
+    for (;;) {
+        std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+        std::string line;
+        std::getline(syscall, line);
+        if (line.compare(0, expected.size(), expected) == 0) {
+            return;
+        }
         if (std::chrono::steady_clock::now() > limit) {
-            throw std::runtime_error("pause never read the piece typed");
+            throw std::runtime_error("pause never blocked reading its terminal: " + line);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Moves pause's clock on to `milliseconds` after its first reading; a rename, so that pause never
+// reads the file half written.
+void move_clock_on(const std::string& file, long long milliseconds)
+{
+    const std::string written = file + ".new";
+    std::ofstream(written) << milliseconds;
+    if (std::rename(written.c_str(), file.c_str()) != 0) {
+        throw std::runtime_error("cannot move the clock on: " + file);
     }
 }
 
@@ -86,7 +114,7 @@ TEST_P(PauseKeyWithTimeStopped, EndsTheWaitWithoutWaitingForTimeToPass)
     job.type(GetParam().bytes);
 
     expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "\r\n") << "the key was echoed or the line not ended";
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end) << "the key was echoed or the line not ended";
     expect_terminal_as_before(job);
 }
 
@@ -131,7 +159,7 @@ TEST_P(PauseKeyInPiecesWithTimeStopped, EndsAsOneKeyOnceItsLastPieceComes)
     job.type(pieces.back());
 
     expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "\r\n") << "a piece of the key was echoed";
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end) << "a piece of the key was echoed";
     expect_terminal_as_before(job);
 }
 
@@ -146,7 +174,82 @@ INSTANTIATE_TEST_SUITE_P(Keys, PauseKeyInPiecesWithTimeStopped,
                                                               {"\x1b", "[", "[", "A"}}),
                          name_by_label{});
 
-// A paste that luit passes on a byte at a time goes on after the key that ended the wait. Whatever
+// A key that comes long after the prompt still gets the whole moment for its rest, measured from
+// its first byte. The test moves pause's clock ten seconds on (a hundred times that moment) while
+// pause waits for the first byte; the clock then stands still again, so that the moment after the
+// ESC never ends by itself. A moment measured from before the wait would be over when the ESC
+// comes, and the wait would end without the key's "[A".
+TEST(PauseKeyComingLate, HasTheWholeMomentForItsRestFromItsFirstByteOn)
+{
+    const std::string moved = testing::TempDir() + "pause-clock-moved-on";
+    std::remove(moved.c_str());
+    pty_job::options options = pause_with_its_time_stopped();
+    options.environment.push_back("MOVED_CLOCK_FILE=" + moved);
+    pty_job job(options);
+    job.read_until(pause_prompt, patience);
+    expect_time_stopped(job);
+    await_blocked_reading_its_input(job.find_in_job("pause", patience));
+
+    move_clock_on(moved, 10000);
+    job.type("\x1b");
+    await_read(job);
+    EXPECT_THROW(job.next_event(quiet), std::runtime_error)
+        << "the wait ended at the ESC: the moment for the rest was over before the key came";
+    job.type("[A");
+
+    expect_ended_with_status_zero(job.next_event(patience));
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end) << "a piece of the key was echoed";
+    expect_terminal_as_before(job);
+}
+
+struct paste_case
+{
+    const char* label;
+    bool byte_per_write; // else in one write
+};
+
+class PauseGivenAMarkedPasteWithTimeStopped : public ::testing::TestWithParam<paste_case>
+{
+};
+
+// A paste that the terminal marks is no key press: pause reads it whole, however slowly its bytes
+// come (with time stopped, no moment runs out while they do), echoes none of it and waits on. The
+// key after it ends the wait, and the shell after pause reads only what is typed after that.
+TEST_P(PauseGivenAMarkedPasteWithTimeStopped, ReadsItWholeForgetsItAndWaitsOnForAKey)
+{
+    pty_job::options options = pause_with_its_time_stopped();
+    options.program = "/bin/sh";
+    options.arguments = {"-c",
+                         "pause && IFS= read -r line && printf 'the shell read: %s\\n' \"$line\""};
+    pty_job job(options);
+    job.read_until(pause_prompt, patience);
+    expect_time_stopped(job);
+
+    if (GetParam().byte_per_write) {
+        job.type_byte_by_byte(marked_paste(), patience);
+    } else {
+        job.type(marked_paste());
+        await_read(job);
+    }
+    EXPECT_THROW(job.next_event(quiet), std::runtime_error) << "the paste was taken for a key";
+    EXPECT_EQ(job.read_rest(quiet), "") << "the paste was echoed";
+
+    job.type("x");
+    EXPECT_EQ(job.read_until("\r\n", patience), pause_line_end);
+    job.type("typed afterwards\r");
+
+    expect_ended_with_status_zero(job.next_event(patience));
+    EXPECT_EQ(job.read_rest(quiet), "typed afterwards\r\nthe shell read: typed afterwards\r\n");
+    expect_terminal_as_before(job);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pastes, PauseGivenAMarkedPasteWithTimeStopped,
+                         ::testing::Values(paste_case{"byte per write", true},
+                                           paste_case{"in one write", false}),
+                         name_by_label{});
+
+// A paste that the terminal does not mark, and that luit passes on a byte at a time, goes on after
+// the key that ended the wait. Whatever
 // comes with a paste and after it, until the moment for the rest of a key is over, is read and
 // forgotten: never echoed, never left for the shell. With time stopped that moment never ends, so
 // the tail may come as late as it likes; a hang-up then ends the wait.
