@@ -43,11 +43,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Stands for a fresh clone: the sources without their builds, a git repository of their own, so
-# that a page may change files and put them back with git.
+# that a page may change files and put them back with git. Like a clone, it belongs to whoever runs
+# the test, whoever owns the sources: git run as root refuses a repository that another user owns.
 copy=$work/clone
 mkdir "$copy"
 tar -C "$source_dir" --exclude=./build --exclude=./out --exclude=./.git -cf - . |
-    tar -C "$copy" -xf -
+    tar -C "$copy" --no-same-owner -xf -
 git -C "$copy" init -q
 git -C "$copy" add -A
 git -C "$copy" -c user.name="doc test" -c user.email=doc-test@localhost.invalid \
