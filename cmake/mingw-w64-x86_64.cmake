@@ -28,24 +28,29 @@ if(WINE64)
     # Without address randomization for Wine's processes, which their children inherit, the heap
     # starts right after the loader, far below. Where the system refuses that (a container's
     # seccomp, say), Wine runs as it is.
-    set(wine_fixed_layout "")
-    find_program(SETARCH setarch)
-    if(SETARCH)
-        execute_process(COMMAND ${SETARCH} -R true RESULT_VARIABLE setarch_status
-                        OUTPUT_QUIET ERROR_QUIET)
-        if(setarch_status EQUAL 0)
-            set(wine_fixed_layout ${SETARCH} -R)
+    # Tried once per build tree (CMake reads this file more than once), and said once.
+    if(NOT DEFINED CACHE{ORDERED_SET_DEMO_WINE_LAYOUT})
+        set(wine_fixed_layout "")
+        find_program(SETARCH setarch)
+        if(SETARCH)
+            execute_process(COMMAND ${SETARCH} -R true RESULT_VARIABLE setarch_status
+                            OUTPUT_QUIET ERROR_QUIET)
+            if(setarch_status EQUAL 0)
+                set(wine_fixed_layout ${SETARCH} -R)
+            endif()
         endif()
-    endif()
-    if(NOT wine_fixed_layout)
-        message(STATUS "Wine's processes keep the randomized address layout here (setarch -R "
-                       "fails), so about one start in several thousand may fail")
+        if(NOT wine_fixed_layout)
+            message(STATUS "Wine's processes keep the randomized address layout here (setarch -R "
+                           "fails), so about one start in several thousand may fail")
+        endif()
+        set(ORDERED_SET_DEMO_WINE_LAYOUT "${wine_fixed_layout}" CACHE INTERNAL
+            "What starts Wine without address randomization, if this system allows it")
     endif()
     set(CMAKE_CROSSCOMPILING_EMULATOR
         ${CMAKE_COMMAND} -E env
         WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
         WINEDEBUG=-all
         WINEDLLOVERRIDES=mscoree,mshtml=
-        ${wine_fixed_layout}
+        ${ORDERED_SET_DEMO_WINE_LAYOUT}
         ${WINE64})
 endif()
