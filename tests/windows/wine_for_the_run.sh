@@ -22,7 +22,7 @@ if [[ $action == start ]]; then
 fi
 server=$1
 shift
-settings=("${@:1:$#-1}") # the emulator without wine64: its environment
+settings=("${@:1:$#-1}") # the emulator without wine64: its environment and address layout
 wine=${*: -1}
 
 case $action in
