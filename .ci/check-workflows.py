@@ -11,8 +11,11 @@ import yaml
 TAG_VERSION_SCRIPT = ".ci/check-tag-version"  # compares a tag with CMakeLists.txt's version
 PAGE_FOLDER = "build/web-test/page"  # where the web-test preset builds the page it tests
 PAGE_TESTS = "cmake --workflow --preset web-test"
-# A step that builds, tests or installs the tools for it: more than a minute's work.
-BUILDS = re.compile(r"(^|[\s;&|(])(cmake|ctest|(bash )?\.ci/(run|install-packages))(\s|$)")
+# A step that builds, tests or installs the tools for it: more than a minute's work, however the
+# command is spelt (/usr/bin/cmake, ./.ci/run).
+BUILDS = re.compile(r"(^|[\s;&|(])((\S*/)?(cmake|ctest)|(bash )?(\./)?\.ci/(run|install-packages))(\s|$)")
+# The one way a step compares the tag: the script alone, its status the step's own.
+TAG_VERSION_STEP = re.compile(r'bash \.ci/check-tag-version "\$\w+"')
 
 class Mapping(dict):  # knows its line, and where each value ends (for a comment after it)
     line, ends = 0, {}
@@ -88,18 +91,24 @@ def check_pin(workflow, owner):
 # default, which may write. A job that may write runs none of the project's code (it checks
 # nothing out), and waits for every job whose proof it publishes, none of which may have failed.
 # One that may publish the pages or get an identity token runs the deploy action alone.
-def check_token(workflow, name, job):
+def granted_writes(workflow, job):  # (whose permissions: the job has, the scopes it may write)
     owner = next((owner for owner in (job, workflow.data) if "permissions" in owner), None)
+    granted = owner["permissions"] if owner is not None else None
+    if isinstance(granted, Mapping):
+        return owner, [f"{scope}: write" for scope, level in sorted(granted.items())
+                       if level == "write"]
+    if granted in ("read-all", "write-all"):
+        return owner, ["write-all"] if granted == "write-all" else []
+    return owner, None
+
+def check_token(workflow, name, job):
+    owner, writes = granted_writes(workflow, job)
     if owner is None:
         return workflow.fault(job, f"the job {name} gets the forge's default token: give the "
                                    "workflow or the job permissions: of its own ({} for none)")
-    granted = owner["permissions"]
-    if isinstance(granted, Mapping):
-        writes = [f"{scope}: write" for scope, level in sorted(granted.items()) if level == "write"]
-    elif granted in ("read-all", "write-all"):
-        writes = ["write-all"] if granted == "write-all" else []
-    else:
-        return workflow.fault(owner, f"permissions that this check cannot read: {granted}")
+    if writes is None:
+        return workflow.fault(owner, f"permissions that this check cannot read: "
+                                     f"{owner['permissions']}")
     if not writes:
         return
     may_write = f"the job {name} may write ({' and '.join(writes)}, from the " \
@@ -118,6 +127,16 @@ def check_token(workflow, name, job):
     if re.search(r"\b(always|failure|cancelled)\s*\(", str(job.get("if", ""))):
         workflow.fault(job, f"{may_write} and runs even after a job it needs has failed")
 
+# A condition can skip a proof and leave the run green: none on a job or a step, but on a job that
+# may write, which check_token holds to waiting for every proof.
+def check_conditions(workflow, name, job):
+    if job.get("if") is not None and not granted_writes(workflow, job)[1]:
+        workflow.fault(job, f"the job {name} has a condition, which can skip it and leave the run green")
+    for step in steps_of(job):
+        if step.get("if") is not None:
+            workflow.fault(step, f"a step of the job {name} has a condition, which can skip it and "
+                                 "leave the run green")
+
 def check_goes_on_after_failing(workflow, name, job):
     for owner in [job] + steps_of(job):
         if owner.get("continue-on-error", False) is not False:
@@ -133,11 +152,13 @@ def check_goes_on_after_failing(workflow, name, job):
 WINDOWS_LINES_REFUSED = (
     (r"(?!(cmake|ctest)( |$))", "a Windows step runs something other than cmake or ctest"),
     (r".*CMakeCache", "a Windows step reads CMake's cache"),
-    (r".*(#|\$\(|`)", "a Windows step's line holds pwsh's own syntax (a comment, a subexpression "
-                      "or an escape)"),
+    (r".*(#|\$|`)", "a Windows step's line holds pwsh's own syntax (a comment, a variable, a "
+                    "subexpression or an escape)"),
     (r".*[;|&]", "a Windows step's line runs more than one command"),
     (r"ctest(?= |$)(?!.* --no-tests=error( |$))", "a ctest on a Windows step without "
-                                                 "--no-tests=error, which ends with 0 on no tests"))
+                                                 "--no-tests=error, which ends with 0 on no tests"),
+    (r".*--no-tests=(?!error( |$))", "a ctest on a Windows step told to pass on no tests, whatever "
+                                     "else it says"))
 CONFIGURE = (r"cmake(?=.* (-S|--preset)[ =])"  # a configure, and nothing else
              r"(?!.* (--build|--workflow|--install|--open|-E|-P)( |=|$))")
 
@@ -175,7 +196,7 @@ def check_pages(workflow, name, job):
             path = (step.get("with") or {}).get("path")
             if path != PAGE_FOLDER:
                 workflow.fault(step, f"the pages are uploaded from {path}, not from {PAGE_FOLDER}")
-            if not any(PAGE_TESTS in script(earlier) for earlier in steps[:index]):
+            if not any(script(earlier).strip() == PAGE_TESTS for earlier in steps[:index]):
                 workflow.fault(step, f"the pages are uploaded by the job {name} before the page's "
                                      f"tests ran ({PAGE_TESTS} in a step before)")
 
@@ -210,7 +231,7 @@ def check_tag_version(workflow):
     builds = {name for name, job in workflow.jobs.items()
               if any(BUILDS.search(script(step)) for step in steps_of(job))}
     checkers = {name for name, job in workflow.jobs.items()
-                if any(TAG_VERSION_SCRIPT in script(step) for step in steps_of(job))}
+                if any(TAG_VERSION_STEP.fullmatch(script(step).strip()) for step in steps_of(job))}
     if not checkers:
         workflow.fault(workflow.jobs, f"a workflow run for a tag, and no job compares the tag with "
                                       f"the project's version ({TAG_VERSION_SCRIPT}) first")
@@ -228,7 +249,8 @@ def check(workflow):
     for name, job in workflow.jobs.items():
         for owner in [job] + steps_of(job):
             check_pin(workflow, owner)
-        for rule in check_token, check_goes_on_after_failing, check_windows, check_pages:
+        for rule in (check_token, check_conditions, check_goes_on_after_failing, check_windows,
+                     check_pages):
             rule(workflow, name, job)
 
 # The globs of the upload-artifact steps, one a line of their path: input, as the forge reads it.
