@@ -307,4 +307,20 @@ TEST(PauseHungUpWithSighupIgnored, KeepsItIgnoredAndEndsTheWaitWithStatusZero)
     expect_ended_with_status_zero(job.next_event(patience));
 }
 
+// The same when the terminal goes away halfway through a marked paste: its end mark never comes,
+// and the wait for it ends with the terminal instead of going on for ever.
+TEST(PauseHungUpInAPasteWithSighupIgnored, EndsTheWaitWithStatusZero)
+{
+    pty_job::options options = pause_at_terminal();
+    options.ignore_hangup = true;
+    pty_job job(options);
+    job.read_until(pause_prompt, patience);
+
+    job.type("\x1b[200~echo half a paste");
+    job.await_read(patience);
+    job.hang_up();
+
+    expect_ended_with_status_zero(job.next_event(patience));
+}
+
 } // namespace

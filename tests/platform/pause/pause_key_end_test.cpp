@@ -248,6 +248,21 @@ INSTANTIATE_TEST_SUITE_P(Pastes, PauseGivenAMarkedPasteWithTimeStopped,
                                            paste_case{"in one write", false}),
                          name_by_label{});
 
+// A key pressed right after a paste may reach pause in the same read as the paste's end mark: the
+// paste is forgotten up to its mark and no further, and that key ends the wait.
+TEST(PauseGivenAMarkedPasteAndAKeyInOneWrite, ForgetsThePasteAndTakesTheKey)
+{
+    pty_job job(pause_with_its_time_stopped());
+    job.read_until(pause_prompt, patience);
+    expect_time_stopped(job);
+
+    job.type(marked_paste() + "x");
+
+    expect_ended_with_status_zero(job.next_event(patience));
+    EXPECT_EQ(job.read_rest(quiet), pause_line_end) << "the paste or the key was echoed";
+    expect_terminal_as_before(job);
+}
+
 // A paste that the terminal does not mark, and that luit passes on a byte at a time, goes on after
 // the key that ended the wait. Whatever
 // comes with a paste and after it, until the moment for the rest of a key is over, is read and
