@@ -139,7 +139,7 @@ class PauseLeaving : public ::testing::TestWithParam<leaving_case>
 // A paste that the terminal does not mark goes on after the key that ended the wait: what came
 // with the key or a moment after is dropped when pause leaves, so the shell that ran pause reads
 // only what is typed afterwards. A terminal that knows no control sequences (TERM=dumb) is never
-// asked to mark pastes, and the same rule holds there.
+// asked to mark pastes, and the same rule holds there; nor is a terminal whose TERM is empty.
 TEST_P(PauseLeaving, DropsWhatCameWithTheKeySoTheShellReadsOnlyWhatIsTypedAfterwards)
 {
     const leaving_case& example = GetParam();
@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
     Terminals, PauseLeaving,
     ::testing::Values(leaving_case{"asked to mark pastes", "xterm", std::string(pause_prompt),
                                    std::string(pause_line_end)},
-                      leaving_case{"dumb", "dumb", "Press any key to go on.", "\r\n"}),
+                      leaving_case{"dumb", "dumb", "Press any key to go on.", "\r\n"},
+                      leaving_case{"TERM empty", "", "Press any key to go on.", "\r\n"}),
     name_by_label{});
 
 TEST(PauseTypedAhead, AKeyTypedBeforeThePromptDoesNotAnswerIt)
