@@ -141,20 +141,30 @@ run_block_into() { # FILE OUTPUT ERRORS
     { run_block "$1" 2>&1 >&3 | head -c $printed_limit >"$3"; } 3>&1 | head -c $printed_limit >"$2"
 }
 
+# Whether the block's window is still there, or its status already written: a window that ended
+# without it (its server gone) would be waited for in vain.
+terminal_gone="the block's terminal ended before the block had written its status"
+terminal_still_there() { # TMUX...
+    "$@" has-session 2>/dev/null || [[ -s $ended ]]
+}
+
 # A block whose output is compared, with a terminal of its own as standard input, as the reader
 # types it: what it prints still reaches the test through a pipe (standard output and standard
 # error together), and the terminal shows only what a program writes to the terminal itself. A
 # pause's prompt there means that the block waited for a key: a key is pressed so that it ends,
 # and it fails.
 run_with_terminal_input() { # FILE PRINTED
-    local tmux=(tmux -u -L "doc-test-$$" -f /dev/null) ended=$work/terminal-status
-    local waited=0 prompted=false
+    # A tmux server of the block's own, under a name no block had before: a server told to end may
+    # still be ending when the next block starts, and a new session would join it and end with it.
+    local tmux=(tmux -u -L "$(mktemp -u "doc-test-$$-XXXXXXXX")" -f /dev/null)
+    local ended=$work/terminal-status waited=0 prompted=false
     rm -f "$ended" "$ended.new"
     "${tmux[@]}" new-session -d -x 80 -y 40 \
         "cd $(printf '%q' "$copy") && { $(printf '%q ' "${reader_shell[@]}" "$1") 2>&1
             echo \$? >$(printf '%q' "$ended.new"); } | head -c $printed_limit >$(printf '%q' "$2")
             mv $(printf '%q' "$ended.new") $(printf '%q' "$ended"); exec sleep 600"
     while [[ ! -s $ended ]]; do
+        terminal_still_there "${tmux[@]}" || { echo "$terminal_gone" >>"$2"; return 1; }
         if ((waited >= 8400)); then
             echo "the block did not end within 840 s; its terminal:" >>"$2"
             "${tmux[@]}" capture-pane -p >>"$2"
@@ -183,14 +193,15 @@ run_with_terminal_input() { # FILE PRINTED
 # ended (its status the block's). Blank lines at the screen's end are not the block's.
 prompt='Press any key to go on.'
 run_at_terminal() { # FILE
-    local tmux=(tmux -u -L "doc-test-$$" -f /dev/null) ended=$work/terminal-status screen
-    local waited=0 pressed=false
+    local tmux=(tmux -u -L "$(mktemp -u "doc-test-$$-XXXXXXXX")" -f /dev/null) # as above
+    local ended=$work/terminal-status screen waited=0 pressed=false
     rm -f "$ended"
     # The window stays open after the block, so that its screen can be read.
     "${tmux[@]}" new-session -d -x 80 -y 40 \
         "cd $(printf '%q' "$copy") && $(printf '%q ' "${reader_shell[@]}" "$1")
             echo \$? >$(printf '%q' "$ended"); exec sleep 600"
     while [[ ! -s $ended ]]; do
+        terminal_still_there "${tmux[@]}" || { echo "$terminal_gone"; return 1; }
         if ((waited >= 1200)); then
             echo "the block did not end within 120 s; its screen:"
             "${tmux[@]}" capture-pane -p
