@@ -88,9 +88,10 @@ var programConsole = (function () {
     settings.instantiateWasm = function (imports, receive) {
       orderedSetDemoWasm
         .then(function (compiled) {
-          return WebAssembly.instantiate(compiled, imports).then(function (instance) {
-            receive(instance, compiled);
-          });
+          // At once, not through the asynchronous instantiate: a compiled module's instance is
+          // quick to make, and a task between here and main would let the browser lay out and
+          // paint the page with an empty console before the program's lines.
+          receive(new WebAssembly.Instance(compiled, imports), compiled);
         })
         .catch(function (error) {
           settings.printErr('The WebAssembly could not be prepared: ' + error);
