@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154 # $passes and $logs are the sourcing script's
 # CI's bookkeeping, sourced by .ci/run: every pass is announced with "== ", and the closing summary
 # names each with what it ran and how long it took. A pass that runs tests keeps CTest's output in
 # $logs/PASS.log and fails if it ran none or skipped one; the run fails too if a pass of the list
@@ -29,12 +30,16 @@ print_summary() {
         echo "  passed  $line"
     done
     [[ -z $current_pass ]] || echo "  FAILED  $current_pass"
+    local failed=0
+    [[ -z $current_pass ]] || failed=1
     for id in "${passes[@]}"; do
         if [[ $id != "$current_pass" && " ${done_passes[*]} " != *" $id "* ]]; then
             echo "  not run $id"
+            failed=$((failed + 1))
             status=1
         fi
     done
+    echo "passes: ${#done_passes[@]} passed, $failed failed"
     exit "$status"
 }
 trap print_summary EXIT
