@@ -141,69 +141,25 @@ run_block_into() { # FILE OUTPUT ERRORS
     { run_block "$1" 2>&1 >&3 | head -c $printed_limit >"$3"; } 3>&1 | head -c $printed_limit >"$2"
 }
 
-# Whether the block's window is still there, or its status already written: a window that ended
-# without it (its server gone) would be waited for in vain.
-terminal_gone="the block's terminal ended before the block had written its status"
-terminal_still_there() { # TMUX...
-    "$@" has-session 2>/dev/null || [[ -s $ended ]]
-}
-
-# A block whose output is compared, with a terminal of its own as standard input, as the reader
-# types it: what it prints still reaches the test through a pipe (standard output and standard
-# error together), and the terminal shows only what a program writes to the terminal itself. A
-# pause's prompt there means that the block waited for a key: a key is pressed so that it ends,
-# and it fails.
-run_with_terminal_input() { # FILE PRINTED
-    # A tmux server of the block's own, under a name no block had before: a server told to end may
-    # still be ending when the next block starts, and a new session would join it and end with it.
-    local tmux=(tmux -u -L "$(mktemp -u "doc-test-$$-XXXXXXXX")" -f /dev/null)
-    local ended=$work/terminal-status waited=0 prompted=false
-    rm -f "$ended" "$ended.new"
-    "${tmux[@]}" new-session -d -x 80 -y 40 \
-        "cd $(printf '%q' "$copy") && { $(printf '%q ' "${reader_shell[@]}" "$1") 2>&1
-            echo \$? >$(printf '%q' "$ended.new"); } | head -c $printed_limit >$(printf '%q' "$2")
-            mv $(printf '%q' "$ended.new") $(printf '%q' "$ended"); exec sleep 600"
+# Runs WINDOW, a shell command that writes the block's status to $ended, in a window of 80 columns
+# of a tmux server of its own, under a name no block had before: a server told to end may still be
+# ending when the next block starts, and a new session would join it and end with it. A key is
+# pressed once the pause's prompt shows (the caller's $pressed says whether). Fails, saying why on
+# standard output, if the window ends without the status (its server gone) or the status has not
+# come within SECONDS; the server is left running otherwise, for the caller to read and end.
+prompt='Press any key to go on.'
+drive_terminal() { # SECONDS WINDOW; sets tmux and pressed, reads ended
+    local waited=0
+    tmux=(tmux -u -L "$(mktemp -u "doc-test-$$-XXXXXXXX")" -f /dev/null)
+    pressed=false
+    "${tmux[@]}" new-session -d -x 80 -y 40 "$2"
     while [[ ! -s $ended ]]; do
-        terminal_still_there "${tmux[@]}" || { echo "$terminal_gone" >>"$2"; return 1; }
-        if ((waited >= 8400)); then
-            echo "the block did not end within 840 s; its terminal:" >>"$2"
-            "${tmux[@]}" capture-pane -p >>"$2"
-            "${tmux[@]}" kill-server
+        if ! "${tmux[@]}" has-session 2>/dev/null && [[ ! -s $ended ]]; then
+            echo "the block's terminal ended before the block had written its status"
             return 1
         fi
-        if ! $prompted && "${tmux[@]}" capture-pane -p | grep -qF "$prompt"; then
-            "${tmux[@]}" send-keys x
-            prompted=true
-        fi
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    "${tmux[@]}" kill-server
-    if $prompted; then
-        echo "at a terminal the block waits for a key, so the reader sees its prompt and" \
-            "what follows only after a key: read its input from elsewhere (</dev/null) or run it" \
-            "at a terminal" >>"$2"
-        return 1
-    fi
-    return "$(<"$ended")"
-}
-
-# A block at a terminal of its own: a tmux server of this test's own runs it in a window of 80
-# columns, presses a key once the pause's prompt shows, and prints the screen once the block has
-# ended (its status the block's). Blank lines at the screen's end are not the block's.
-prompt='Press any key to go on.'
-run_at_terminal() { # FILE
-    local tmux=(tmux -u -L "$(mktemp -u "doc-test-$$-XXXXXXXX")" -f /dev/null) # as above
-    local ended=$work/terminal-status screen waited=0 pressed=false
-    rm -f "$ended"
-    # The window stays open after the block, so that its screen can be read.
-    "${tmux[@]}" new-session -d -x 80 -y 40 \
-        "cd $(printf '%q' "$copy") && $(printf '%q ' "${reader_shell[@]}" "$1")
-            echo \$? >$(printf '%q' "$ended"); exec sleep 600"
-    while [[ ! -s $ended ]]; do
-        terminal_still_there "${tmux[@]}" || { echo "$terminal_gone"; return 1; }
-        if ((waited >= 1200)); then
-            echo "the block did not end within 120 s; its screen:"
+        if ((waited >= $1 * 10)); then
+            echo "the block did not end within $1 s; its terminal:"
             "${tmux[@]}" capture-pane -p
             "${tmux[@]}" kill-server
             return 1
@@ -215,6 +171,41 @@ run_at_terminal() { # FILE
         sleep 0.1
         waited=$((waited + 1))
     done
+}
+
+# A block whose output is compared, with a terminal of its own as standard input, as the reader
+# types it: what it prints still reaches the test through a pipe (standard output and standard
+# error together), and the terminal shows only what a program writes to the terminal itself. A
+# pause's prompt there means that the block waited for a key: a key is pressed so that it ends,
+# and it fails.
+run_with_terminal_input() { # FILE PRINTED
+    local tmux pressed ended=$work/terminal-status
+    rm -f "$ended" "$ended.new"
+    drive_terminal 840 \
+        "cd $(printf '%q' "$copy") && { $(printf '%q ' "${reader_shell[@]}" "$1") 2>&1
+            echo \$? >$(printf '%q' "$ended.new"); } | head -c $printed_limit >$(printf '%q' "$2")
+            mv $(printf '%q' "$ended.new") $(printf '%q' "$ended"); exec sleep 600" >>"$2" ||
+        return 1
+    "${tmux[@]}" kill-server
+    if $pressed; then
+        echo "at a terminal the block waits for a key, so the reader sees its prompt and" \
+            "what follows only after a key: read its input from elsewhere (</dev/null) or run it" \
+            "at a terminal" >>"$2"
+        return 1
+    fi
+    return "$(<"$ended")"
+}
+
+# A block at a terminal of its own: a key is pressed once the pause's prompt shows, and the screen
+# is printed once the block has ended (its status the block's). Blank lines at the screen's end are
+# not the block's.
+run_at_terminal() { # FILE
+    local tmux pressed ended=$work/terminal-status screen
+    rm -f "$ended"
+    # The window stays open after the block, so that its screen can be read.
+    drive_terminal 120 \
+        "cd $(printf '%q' "$copy") && $(printf '%q ' "${reader_shell[@]}" "$1")
+            echo \$? >$(printf '%q' "$ended"); exec sleep 600" || return 1
     screen=$("${tmux[@]}" capture-pane -p)
     "${tmux[@]}" kill-server
     printf '%s\n' "$screen"
