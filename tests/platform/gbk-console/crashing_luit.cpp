@@ -5,9 +5,11 @@
 //
 // - at-start: crashes before it runs anything, as the luit of x11-utils does on GBK without its
 //   encoding tables.
-// - after-command: runs its command first, copying what the command writes without converting it,
-//   and crashes once the command has ended if a line feed was among it: it passes for a working
-//   luit until it has a whole line to show.
+// - after-command: runs its command first on a terminal of its own, as luit does, switching the
+//   terminal on its standard input to raw mode and passing keys and output through unconverted;
+//   it crashes once the command has ended if a line feed was among the output: it passes for a
+//   working luit until it has a whole line to show. (Through a pipe instead, the command's lines
+//   could reach the screen after the prompt that pause writes straight to its terminal.)
 // - after-first-run: works for the first command it is given and crashes before starting any
 //   later one. The file named in CRASHING_LUIT_RUNS remembers that first run.
 // - ends-at-first-line: switches the terminal to raw mode and runs its command in a process group
@@ -16,6 +18,8 @@
 //   terminal gets its settings back.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -104,6 +108,79 @@ bool run_and_copy(char** command, at_line_feed action)
     return line_feed;
 }
 
+// Runs `command` on a new terminal, in a session of its own, and passes what is typed at our
+// standard input to it and what it shows to our standard output, until it has ended. Tells
+// whether a line feed was among what it showed. Our terminal is left raw, as luit leaves it.
+bool run_on_own_terminal(char** command)
+{
+    const int main_side = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (main_side < 0 || grantpt(main_side) != 0 || unlockpt(main_side) != 0) {
+        return false;
+    }
+    const char* name = ptsname(main_side);
+    if (name == nullptr) {
+        return false;
+    }
+    winsize size{};
+    const bool sized = ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0;
+    switch_to_raw_mode();
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        const int terminal = open(name, O_RDWR); // becomes the session's controlling terminal
+        if (terminal < 0) {
+            _exit(126);
+        }
+        if (sized) {
+            ioctl(terminal, TIOCSWINSZ, &size);
+        }
+        dup2(terminal, STDIN_FILENO);
+        dup2(terminal, STDOUT_FILENO);
+        dup2(terminal, STDERR_FILENO);
+        if (terminal > STDERR_FILENO) {
+            close(terminal);
+        }
+        execvp(command[0], command);
+        _exit(127);
+    }
+    bool line_feed = false;
+    bool typing = true;
+    char buffer[4096];
+    for (;;) {
+        pollfd watched[2] = {{main_side, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        if (poll(watched, typing ? 2 : 1, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        if (typing && (watched[1].revents & (POLLIN | POLLHUP)) != 0) {
+            const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (count > 0) {
+                write_exactly(main_side, buffer, static_cast<std::size_t>(count));
+            } else if (count == 0 || errno != EINTR) {
+                typing = false;
+            }
+        }
+        if ((watched[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            const ssize_t count = read(main_side, buffer, sizeof buffer);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count <= 0) {
+                break; // EIO: everything that had the terminal open has closed it
+            }
+            const auto shown = static_cast<std::size_t>(count);
+            line_feed = line_feed || std::memchr(buffer, '\n', shown) != nullptr;
+            write_exactly(STDOUT_FILENO, buffer, shown);
+        }
+    }
+    close(main_side);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return line_feed;
+}
+
 // True the first time it is asked for the file `runs`, which it creates; false ever after, and
 // when no file is named.
 bool first_run(const char* runs)
@@ -131,8 +208,15 @@ int main(int, char** argv)
         return 2;
     }
     const std::string_view kind = LUIT_KIND;
-    if (kind == "after-command" && !run_and_copy(command, at_line_feed::go_on)) {
-        return 0;
+    if (kind == "after-command") {
+        termios settings{};
+        const bool at_terminal = tcgetattr(STDIN_FILENO, &settings) == 0;
+        if (!run_on_own_terminal(command)) {
+            if (at_terminal) {
+                tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+            }
+            return 0;
+        }
     }
     if (kind == "after-first-run" && first_run(std::getenv("CRASHING_LUIT_RUNS"))) {
         run_and_copy(command, at_line_feed::go_on);
