@@ -37,9 +37,10 @@ var programConsole = (function () {
     });
   }
 
-  // Starts one run. `view` gets the text and hex of standard output after each write (show), what
-  // the program wrote to standard error (problem), the request to wait (pause, which returns a
-  // promise), main's return (returned) and the exit status (exit).
+  // Starts one run. `view` gets the text of standard output after each write, with a function that
+  // gives each line's text and hex (show), what the program wrote to standard error (problem), the
+  // request to wait (pause, which returns a promise), main's return (returned) and the exit status
+  // (exit).
   function run(view) {
     var chunks = [];
     var length = 0;
@@ -54,7 +55,10 @@ var programConsole = (function () {
         everything.set(chunk, at);
         at += chunk.length;
       });
-      view.show(gbk.decode(everything), hexLines(everything), everything);
+      // The hex of every line is made only when a view asks for it: few learners tick the box.
+      view.show(gbk.decode(everything), function () {
+        return hexLines(everything);
+      }, everything);
     }
 
     return createOrderedSetDemo(fromCompiledModule({

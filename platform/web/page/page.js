@@ -71,9 +71,11 @@
 
   // Each line with its bytes under it, drawn only while the hex view shows: the run's lines come
   // first, and most learners never tick the box.
-  var shownLines = [];
+  var shownLines = function () {
+    return [];
+  };
   function drawHex() {
-    hexView.replaceChildren.apply(hexView, shownLines.map(function (line) {
+    hexView.replaceChildren.apply(hexView, shownLines().map(function (line) {
       var pair = document.createElement('div');
       var shown = document.createElement('span');
       shown.className = 'text';
@@ -90,7 +92,9 @@
   function start() {
     runAgain.disabled = true;
     output.textContent = '';
-    shownLines = [];
+    shownLines = function () {
+      return [];
+    };
     hexView.replaceChildren();
     statusLine.textContent = '';
     state.output = new Uint8Array(0);
