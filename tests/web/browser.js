@@ -52,6 +52,9 @@ async function withPage(options, use) {
         }
       });
     });
+    if (options.initScript) {
+      await context.addInitScript(options.initScript);
+    }
     const page = await context.newPage();
     page.on('request', (request) => seen.requests.push(request.url()));
     page.on('console', (message) => {

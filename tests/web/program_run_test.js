@@ -1,7 +1,7 @@
 // The program's run in the page, as a learner has it: the bytes the page captured are the
 // program's own, its console shows them as GBK text, the pause waits until a key or a tap, and
 // only then does main return and the exit status show.
-// Usage: node program_run_test.js key|tap|again|hex|split
+// Usage: node program_run_test.js key|tap|older-browser|again|hex|split
 'use strict';
 
 const fs = require('fs');
@@ -100,6 +100,17 @@ const cases = {
       if (widths.pane > widths.paneShown) {
         fail(`the console's lines are ${widths.pane} pixels wide in a pane of ${widths.paneShown}`);
       }
+    });
+  },
+  // A browser without its own base64 decoder (older than Chromium 140, Firefox 133 or Safari
+  // 18.2) decodes the WebAssembly the long way, to the same run.
+  async 'older-browser'() {
+    await withPage({ initScript: () => delete Uint8Array.fromBase64 }, async (page) => {
+      expectEqual(await page.evaluate(() => typeof Uint8Array.fromBase64), 'undefined',
+                  "the browser's base64 decoder, taken away");
+      await checkWaitingAtThePause(page);
+      await page.keyboard.press('x');
+      await checkEndedWithStatusZero(page);
     });
   },
   // Run again: the same bytes, and a new wait.
