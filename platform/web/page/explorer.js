@@ -121,7 +121,8 @@ var boundsExplorer = (function () {
     if (position === answer.upper) {
       what.push('upper_bound');
     }
-    return what.join(', ');
+    // One to a line: the column is then no wider than "lower_bound".
+    return what.join('\n');
   }
 
   // A table: one row per name and one for end(), the marks before them, the key's own row where
@@ -144,9 +145,13 @@ var boundsExplorer = (function () {
         var keyRow = body.insertRow();
         keyRow.className = 'key';
         cell(keyRow, '');
-        cell(keyRow, 'key ' + quoted(text), 'key-text');
+        // The key in a box of its own, as wide as the key up to a limit, so that the table makes
+        // room for a short key on one line and only a longer one wraps.
+        var shown = document.createElement('span');
+        shown.textContent = quoted(text);
+        cell(keyRow, '', 'key-text').appendChild(shown);
         cell(keyRow, key.length ? shownHex(key) : '(no bytes)', 'bytes');
-        cell(keyRow, 'would go here');
+        cell(keyRow, 'the key would go here');
       }
       var row = body.insertRow();
       row.dataset.position = String(position);
