@@ -21,11 +21,8 @@ var gbkEncoder = (function () {
     [0xfe50, 0xfea0],
   ];
 
-  function leftOut(bytes) {
-    if (bytes.length !== 2) {
-      return false;
-    }
-    var code = (bytes[0] << 8) | bytes[1];
+  // Whether the code (0x80, or lead << 8 | trail) is one that code page 936 leaves out.
+  function leftOut(code) {
     return notInCodePage936.some(function (run) {
       return code >= run[0] && code <= run[1];
     });
@@ -37,53 +34,55 @@ var gbkEncoder = (function () {
     return code >= 0xe000 && code <= 0xf8ff;
   }
 
-  // Every candidate code, the byte 0x80 (the euro sign, the one byte above ASCII that is a
-  // character of its own) and each two-byte code, in one buffer, each followed by a line feed:
-  // 0x0A is never part of a two-byte code, so each code's answer is what lies between two line
-  // feeds of the text. One call to the decoder, not one per code, which would keep a key waiting
-  // for a quarter of a second while the table is made.
+  // Every candidate code: the byte 0x80 (the euro sign, the one byte above ASCII that is a
+  // character of its own), then each two-byte code, lead << 8 | trail, in order.
   function candidates() {
-    var all = [Uint8Array.of(0x80)];
+    var all = [0x80];
     for (var lead = 0x81; lead <= 0xfe; lead++) {
       for (var trail = 0x40; trail <= 0xfe; trail++) {
         if (trail !== 0x7f) { // no code has it as a trail byte
-          all.push(Uint8Array.of(lead, trail));
+          all.push((lead << 8) | trail);
         }
       }
     }
     return all;
   }
 
+  // All the codes go to the decoder in one buffer, each followed by a line feed: 0x0A is never
+  // part of a two-byte code, so each code's answer is what lies between two line feeds of the
+  // text. One call to the decoder, not one per code, which kept a key waiting for a quarter of a
+  // second while the table was made.
   function learnCodes() {
     var all = candidates();
-    var buffer = new Uint8Array(all.reduce(function (size, bytes) {
-      return size + bytes.length + 1;
-    }, 0));
+    var buffer = new Uint8Array(3 * all.length);
     var at = 0;
-    all.forEach(function (bytes) {
-      buffer.set(bytes, at);
-      buffer[at + bytes.length] = 0x0a;
-      at += bytes.length + 1;
+    all.forEach(function (code) {
+      if (code > 0xff) {
+        buffer[at++] = code >> 8;
+      }
+      buffer[at++] = code & 0xff;
+      buffer[at++] = 0x0a;
     });
     // Not fatal: an unassigned code decodes to U+FFFD, followed by its trail byte when that byte
     // is ASCII (the decoder reads it again as a character of its own).
-    var answers = new TextDecoder('gbk').decode(buffer).split('\n');
+    var answers = new TextDecoder('gbk').decode(buffer.subarray(0, at)).split('\n');
     if (answers.length !== all.length + 1) {
       throw new Error('the GBK decoder gave ' + (answers.length - 1) + ' lines for ' +
         all.length + ' codes');
     }
     codes = new Map();
-    all.forEach(function (bytes, i) {
-      learnCode(bytes, answers[i]);
+    all.forEach(function (code, i) {
+      learnCode(code, answers[i]);
     });
   }
 
-  // Where two codes mean the same character, the first wins, as the encoder of the browser's own
-  // standard chooses (the euro sign is 0x80, not A2 E3).
-  function learnCode(bytes, text) {
-    if (Array.from(text).length === 1 && text !== '\ufffd' && !codes.has(text) &&
-        !privateUse(text) && !leftOut(bytes)) {
-      codes.set(text, Array.from(bytes));
+  // A code's answer is its character if it is one character, not U+FFFD. Where two codes mean the
+  // same character, the first wins, as the encoder of the browser's own standard chooses (the euro
+  // sign is 0x80, not A2 E3).
+  function learnCode(code, text) {
+    var one = text.length === 1 || (text.length === 2 && text.codePointAt(0) > 0xffff);
+    if (one && text !== '\ufffd' && !codes.has(text) && !privateUse(text) && !leftOut(code)) {
+      codes.set(text, code > 0xff ? [code >> 8, code & 0xff] : [code]);
     }
   }
 
