@@ -1,6 +1,7 @@
 // The explorer of bounds against the table of keys whose answers a native set gave: every key
 // typed into the page must get the same lower_bound and upper_bound in both views, equal_range
-// must be the pair of them, and a key that GBK cannot hold must get a message, not an answer.
+// must be the pair of them, and a key that GBK cannot hold must get a message, not an answer, that
+// a learner can read.
 'use strict';
 
 const fs = require('fs');
@@ -86,6 +87,23 @@ function expectDrawn(drawn, [lower, upper], row, view) {
   expectEqual(drawn.summary, expected, `the ${view} view's equal_range for ${row.label}`);
 }
 
+// What the GBK view says of a key that GBK cannot hold: the first character it lacks, quoted where
+// it shows, and named by its code alone where it shows nothing by itself (a quoted no-break space
+// reads as an ordinary space, refused).
+const lacks = 'is not in code page 936 (GBK), so this key has no GBK bytes and the set cannot be ' +
+  'asked.';
+const invisible = 'a character that shows nothing by itself,';
+const refusals = [
+  ['😀', `“😀” (U+1F600) ${lacks}`],
+  ['郭⺁', `“⺁” (U+2E81) ${lacks}`],
+  ['a\u00a0b', `U+00A0, ${invisible} ${lacks}`], // no-break space
+  ['\u2003', `U+2003, ${invisible} ${lacks}`], // em space
+  ['\u200d', `U+200D, ${invisible} ${lacks}`], // zero-width joiner
+  ['\ufeff', `U+FEFF, ${invisible} ${lacks}`], // zero-width no-break space
+  ['e\u0301', `U+0301, ${invisible} ${lacks}`], // combining acute accent, on the e
+  ['\u0085', `U+0085, ${invisible} ${lacks}`], // next line, a control character
+];
+
 main(async () => {
   await withPage({}, async (page) => {
     await page.waitForFunction(() => document.body.dataset.explorer === 'ready');
@@ -115,6 +133,12 @@ main(async () => {
       }
       expectEqual(got.utf8.range, [true, true], `UTF-8 equal_range of ${row.label}`);
       expectDrawn(got.utf8Drawn, row.utf8, row, 'UTF-8');
+    }
+    for (const [key, message] of refusals) {
+      await page.locator('#key').fill(key);
+      expectEqual(await page.$eval('#gbk-view', (view) => view.textContent), message,
+                  `the GBK view for the key ${Array.from(key, (c) =>
+                    'U+' + c.codePointAt(0).toString(16).toUpperCase()).join(' ')}`);
     }
   });
 });

@@ -5,8 +5,10 @@
 // characters that code page 936 lacks, and the page must leave them out.)
 'use strict';
 
+const fs = require('fs');
+const path = require('path');
 const { execFileSync } = require('child_process');
-const { withPage, main, fail } = require('./browser');
+const { withPage, main, fail, expectEqual, pageDirectory } = require('./browser');
 
 // Every character above ASCII of the first plane but the surrogates, and some of the planes beyond.
 function charactersToAsk() {
@@ -46,6 +48,27 @@ function described(character) {
   return `${character} U+${character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`;
 }
 
+// How many times a fresh copy of the page's encoder calls the browser's decoder to learn its table:
+// once for all the codes, not once a code, which keeps a key waiting while it learns.
+function decoderCallsToLearn(page) {
+  const source = fs.readFileSync(path.join(pageDirectory, 'gbk_encoder.js'), 'utf8');
+  return page.evaluate((text) => {
+    const decode = TextDecoder.prototype.decode;
+    let calls = 0;
+    TextDecoder.prototype.decode = function (...input) {
+      calls++;
+      return decode.apply(this, input);
+    };
+    try {
+      const fresh = new Function(`${text}\nreturn gbkEncoder;`)();
+      fresh.encode('\u90ed'); // 郭, which makes it learn
+    } finally {
+      TextDecoder.prototype.decode = decode;
+    }
+    return calls;
+  }, source);
+}
+
 main(async () => {
   const characters = charactersToAsk();
   const expected = bytesByIconv(characters);
@@ -54,6 +77,7 @@ main(async () => {
     throw new Error(`iconv's GBK has only ${inIconvsGbk} characters above ASCII`);
   }
   await withPage({}, async (page) => {
+    expectEqual(await decoderCallsToLearn(page), 1, "the decoder's calls to learn the table");
     const got = await page.evaluate((all) => all.map((character) => {
       const result = gbkEncoder.encode(character);
       return result.bytes ? Array.from(result.bytes) : null;

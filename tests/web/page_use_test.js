@@ -40,6 +40,12 @@ function shownAnswers(page) {
   });
 }
 
+// The text's GBK bytes by iconv, in hex as the views show them.
+function gbkHex(text) {
+  return Array.from(execFileSync('iconv', ['-f', 'UTF-8', '-t', 'GBK'], { input: text }),
+                    (byte) => byte.toString(16).toUpperCase().padStart(2, '0')).join(' ');
+}
+
 // Whether the characters from `start` to `end` of the element's text lie on one line.
 function onOneLine(page, selector, start, end) {
   return page.$eval(selector, (element, [from, to]) => {
@@ -52,11 +58,19 @@ function onOneLine(page, selector, start, end) {
   }, [start, end]);
 }
 
-// "R, G, B[, A]" of a computed colour.
-const channelsScript = `
+// "R, G, B[, A]" of a computed colour, its relative luminance, and the contrast of two colours.
+const colourScript = `
   function channels(colour) {
     const parts = colour.match(/[\\d.]+/g).map(Number);
     return { r: parts[0], g: parts[1], b: parts[2], a: parts.length > 3 ? parts[3] : 1 };
+  }
+  function luminance(c) {
+    const linear = (v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+  }
+  function ratio(one, other) {
+    const [light, dark] = [luminance(one), luminance(other)].sort((x, y) => y - x);
+    return (light + 0.05) / (dark + 0.05);
   }`;
 
 // Every element that shows text of its own (or a form control's value), with the contrast of its
@@ -64,15 +78,11 @@ const channelsScript = `
 // the first opaque one. An element with no opaque background below it is reported as such.
 function contrasts(page) {
   return page.evaluate(`(() => {
-    ${channelsScript}
+    ${colourScript}
     function over(top, bottom) {
       const a = top.a + bottom.a * (1 - top.a);
       const mix = (c) => (top[c] * top.a + bottom[c] * bottom.a * (1 - top.a)) / a;
       return { r: mix('r'), g: mix('g'), b: mix('b'), a };
-    }
-    function luminance(c) {
-      const linear = (v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
-      return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
     }
     function background(element) {
       const layers = [];
@@ -99,8 +109,7 @@ function contrasts(page) {
                    ' "' + (element.textContent || element.value).trim().slice(0, 30) + '"';
       if (!behind) { found.push({ what, ratio: null }); continue; }
       const colour = over(channels(style.color), behind);
-      const [light, dark] = [luminance(colour), luminance(behind)].sort((x, y) => y - x);
-      found.push({ what, ratio: (light + 0.05) / (dark + 0.05), colour: style.color,
+      found.push({ what, ratio: ratio(colour, behind), colour: style.color,
                    behind: 'rgb(' + [behind.r, behind.g, behind.b].map(Math.round).join(', ') + ')' });
     }
     return found;
@@ -117,6 +126,63 @@ async function expectContrast(page, when) {
       fail(`${when}: ${text.what} has no opaque background behind it`);
     } else if (text.ratio < 4.5) {
       fail(`${when}: ${text.what} is ${text.ratio.toFixed(2)}:1 (${text.colour} on ${text.behind})`);
+    }
+  }
+}
+
+// How far the console stands out from the page around it: the contrast of its background and of
+// its border (0 where a side has none) against the page's background. A pane needs one at 3:1.
+function paneContrast(page) {
+  return page.evaluate(`(() => {
+    ${colourScript}
+    const around = channels(getComputedStyle(document.body).backgroundColor);
+    const style = getComputedStyle(document.getElementById('console'));
+    const border = Math.min(...['Top', 'Right', 'Bottom', 'Left'].map((side) => {
+      const drawn = style['border' + side + 'Style'] !== 'none' &&
+        parseFloat(style['border' + side + 'Width']) >= 1;
+      return drawn ? ratio(channels(style['border' + side + 'Color']), around) : 0;
+    }));
+    return { background: ratio(channels(style.backgroundColor), around), border };
+  })()`);
+}
+
+// Keys whose row must stay on one line in both views, at a phone's size and a desktop's (up to
+// three Chinese characters or five Latin letters, even where quotes are as wide as a Chinese
+// character), and keys that may wrap: every key's view must be no wider than its place, so that
+// nothing of it is cut off and it takes no Tab stop of its own.
+const shortKeys = ['王芳', '王小明', 'Anna', 'Tina', 'z', ''];
+const longKeys = ['Alexander the Great', 'a'.repeat(100), '\u90ed'.repeat(60), '😀' + 'x'.repeat(40),
+                  'the quick brown fox jumps over a lazy dog 郭斌'];
+
+async function expectKeysFit(page, size) {
+  for (const key of shortKeys.concat(longKeys)) {
+    await page.locator('#key').fill(key);
+    const views = await page.evaluate(() => ['gbk-view', 'utf8-view'].map((id) => {
+      const view = document.getElementById(id);
+      const cell = view.querySelector('tr.key td.key-text');
+      let height = null;
+      if (cell) {
+        // One line box: the text's rectangles, of whatever fonts, span less than two lines.
+        const range = document.createRange();
+        range.selectNodeContents(cell);
+        const line = parseFloat(getComputedStyle(cell).lineHeight);
+        height = range.getBoundingClientRect().height / line;
+      }
+      return { id, wide: view.scrollWidth, room: view.clientWidth, lines: height };
+    }));
+    for (const view of views) {
+      if (view.wide > view.room) {
+        fail(`${size}: the ${view.id} is ${view.wide} pixels wide in ${view.room} for the key ` +
+             `“${key.slice(0, 20)}”`);
+      }
+      if (shortKeys.includes(key) && view.lines !== null && view.lines >= 1.5) {
+        fail(`${size}: the ${view.id}'s row of the short key “${key}” takes more than one line`);
+      }
+    }
+    const [wide, room] = await page.evaluate(() => [document.documentElement.scrollWidth,
+                                                    innerWidth]);
+    if (wide > room) {
+      fail(`${size}: the page is ${wide} pixels wide in ${room} for the key “${key.slice(0, 20)}”`);
     }
   }
 }
@@ -182,14 +248,16 @@ const cases = {
       expectEqual(await page.evaluate(() => window.orderedSetDemo.status), 0, 'the exit status');
     });
   },
-  // On a phone: hex breaks only between bytes, words only between words, and the key is quoted.
+  // On a phone: short keys on one line and no view wider than its place; hex breaks only between
+  // bytes, words only between words, and the key is quoted.
   async phone() {
     await withPage(phones, async (page) => {
       await explorerReady(page);
+      await expectKeysFit(page, '390 by 844');
       const key = 'the quick brown fox jumps over a lazy dog 郭斌';
       await page.locator('#key').fill(key);
-      expectEqual(await page.$eval('#gbk-view tr.key td:nth-child(2)', (cell) => cell.textContent),
-                  `key “${key}”`, "the key's row");
+      expectEqual(await page.$eval('#gbk-view tr.key', (row) => Array.from(row.cells, (cell) =>
+        cell.textContent)), ['', `“${key}”`, gbkHex(key), 'the key would go here'], "the key's row");
       for (const view of ['gbk-view', 'utf8-view']) {
         const selector = `#${view} tr.key td.bytes`;
         const hex = await page.$eval(selector, (cell) => cell.textContent);
@@ -214,7 +282,8 @@ const cases = {
     });
   },
   // At a desktop's size: a part that is not ready says so; the key box and both views' answers are
-  // on the screen at once; the focus shows a ring wherever it is.
+  // on the screen at once; the focus shows a ring wherever it is; both views fit side by side,
+  // with short keys on one line.
   async desktop() {
     await withPage(desktop, async (page) => {
       // Before any script has run: what the views show.
@@ -240,8 +309,8 @@ const cases = {
       });
       expectEqual(inView, [], 'what is not on the screen at 1280 by 800 with the key box');
       const visited = [];
-      // From the console to the last control (a view wider than its place takes the focus too,
-      // to be scrolled by keyboard); past it, the focus leaves the page.
+      // From the console to the last control; past it, the focus leaves the page. A view wider
+      // than its place would take the focus too, to be scrolled by keyboard: none may be.
       for (let step = 0; step < 6; step++) {
         await page.keyboard.press('Tab');
         const ring = await focusRing(page);
@@ -256,9 +325,20 @@ const cases = {
       if (!visited.includes('key') || !visited.includes('show-hex')) {
         fail(`Tab did not reach the key box and the hex box: ${visited}`);
       }
+      if (visited.some((id) => id.endsWith('-view'))) {
+        fail(`Tab stopped at a view, which scrolls: ${visited}`);
+      }
+      const sideBySide = await page.evaluate(() => {
+        const [gbk, utf8] = ['gbk-view', 'utf8-view'].map((id) =>
+          document.getElementById(id).getBoundingClientRect());
+        return utf8.left >= gbk.right && utf8.top === gbk.top;
+      });
+      expectEqual(sideBySide, true, 'the views side by side at 1280 by 800');
+      await expectKeysFit(page, '1280 by 800');
     });
   },
-  // Every text at least 4.5:1 against its background, in both colour schemes, in each state.
+  // Every text at least 4.5:1 against its background, in both colour schemes, in each state; the
+  // console a pane of its own, its background or its border at least 3:1 against the page.
   async contrast() {
     for (const colorScheme of ['light', 'dark']) {
       await withPage({ ...desktop, colorScheme }, async (page) => {
@@ -266,6 +346,12 @@ const cases = {
         await explorerReady(page);
         await page.locator('#key').fill('李');
         await expectContrast(page, `${colorScheme}, paused`);
+        const pane = await paneContrast(page);
+        if (Math.max(pane.background, pane.border) < 3) {
+          fail(`${colorScheme}: the console does not stand out from the page: its background is ` +
+               `${pane.background.toFixed(2)}:1 against it and its border ` +
+               `${pane.border.toFixed(2)}:1`);
+        }
         await page.locator('#key').fill('😀');
         await expectContrast(page, `${colorScheme}, a key GBK lacks`);
         await page.locator('#console').click();

@@ -121,7 +121,8 @@ var boundsExplorer = (function () {
     if (position === answer.upper) {
       what.push('upper_bound');
     }
-    return what.join(', ');
+    // One to a line: the column is then no wider than "lower_bound".
+    return what.join('\n');
   }
 
   // A table: one row per name and one for end(), the marks before them, the key's own row where
@@ -144,9 +145,13 @@ var boundsExplorer = (function () {
         var keyRow = body.insertRow();
         keyRow.className = 'key';
         cell(keyRow, '');
-        cell(keyRow, 'key ' + quoted(text), 'key-text');
+        // The key in a box of its own, as wide as the key up to a limit, so that the table makes
+        // room for a short key on one line and only a longer one wraps.
+        var shown = document.createElement('span');
+        shown.textContent = quoted(text);
+        cell(keyRow, '', 'key-text').appendChild(shown);
         cell(keyRow, key.length ? shownHex(key) : '(no bytes)', 'bytes');
-        cell(keyRow, 'would go here');
+        cell(keyRow, 'the key would go here');
       }
       var row = body.insertRow();
       row.dataset.position = String(position);
@@ -194,6 +199,22 @@ var boundsExplorer = (function () {
     return part;
   }
 
+  // Characters that show nothing by themselves: white space, controls, format characters such as
+  // the zero-width joiner, marks that go on the character before them, and the rest that fonts
+  // draw as nothing. Quoted, a no-break space would read as an ordinary space.
+  var SHOWS_NOTHING =
+    /^[\p{White_Space}\p{Cc}\p{Cf}\p{Cs}\p{M}\p{Default_Ignorable_Code_Point}]$/u;
+
+  // A character as a message names it: quoted with its code, or by its code alone where it shows
+  // nothing by itself.
+  function named(character) {
+    var code = 'U+' + character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
+    if (SHOWS_NOTHING.test(character)) {
+      return code + ', a character that shows nothing by itself,';
+    }
+    return '“' + character + '” (' + code + ')';
+  }
+
   function refuse(container, message) {
     var paragraph = document.createElement('p');
     paragraph.className = 'error';
@@ -228,10 +249,9 @@ var boundsExplorer = (function () {
         return gbk.decode(b);
       });
     } else {
-      var code = encoded.missing.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
       results.gbk = { missing: encoded.missing };
-      refuse(gbkView, '“' + encoded.missing + '” (U+' + code + ') is not in code page 936 ' +
-        '(GBK), so this key has no GBK bytes and the set cannot be asked.');
+      refuse(gbkView, named(encoded.missing) + ' is not in code page 936 (GBK), so this key has ' +
+        'no GBK bytes and the set cannot be asked.');
     }
     results.utf8 = answerInView(module, UTF8_NAMES, utf8View, new TextEncoder().encode(text), text,
                                 function (b) {

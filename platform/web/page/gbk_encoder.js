@@ -1,6 +1,7 @@
 // Encodes text as code page 936 (GBK) bytes with no table of its own: the browser's GBK decoder is
-// asked once what every two-byte code means, and the answers are kept the other way round. A
-// character that no code decodes to is not in GBK, and is reported as such, never replaced.
+// asked, in one call, what every two-byte code means, and the answers are kept the other way
+// round. A character that no code decodes to is not in GBK, and is reported as such, never
+// replaced.
 //
 // The browser's GBK is the web's, whose two-byte codes are GB18030's, and GB18030 gave characters
 // to codes that code page 936 leaves unassigned or to the user: those are left out here, so that
@@ -20,11 +21,8 @@ var gbkEncoder = (function () {
     [0xfe50, 0xfea0],
   ];
 
-  function leftOut(bytes) {
-    if (bytes.length !== 2) {
-      return false;
-    }
-    var code = (bytes[0] << 8) | bytes[1];
+  // Whether the code (0x80, or lead << 8 | trail) is one that code page 936 leaves out.
+  function leftOut(code) {
     return notInCodePage936.some(function (run) {
       return code >= run[0] && code <= run[1];
     });
@@ -36,35 +34,55 @@ var gbkEncoder = (function () {
     return code >= 0xe000 && code <= 0xf8ff;
   }
 
-  function learnCodes() {
-    var decoder = new TextDecoder('gbk', { fatal: true });
-    var pair = new Uint8Array(2);
-    codes = new Map();
-    // The one byte above ASCII that is a character of its own: 0x80, the euro sign.
-    learnCode(decoder, Uint8Array.of(0x80));
+  // Every candidate code: the byte 0x80 (the euro sign, the one byte above ASCII that is a
+  // character of its own), then each two-byte code, lead << 8 | trail, in order.
+  function candidates() {
+    var all = [0x80];
     for (var lead = 0x81; lead <= 0xfe; lead++) {
       for (var trail = 0x40; trail <= 0xfe; trail++) {
-        if (trail === 0x7f) {
-          continue; // no code has it as a trail byte
+        if (trail !== 0x7f) { // no code has it as a trail byte
+          all.push((lead << 8) | trail);
         }
-        pair[0] = lead;
-        pair[1] = trail;
-        learnCode(decoder, pair);
       }
     }
+    return all;
   }
 
-  // Where two codes mean the same character, the first wins, as the encoder of the browser's own
-  // standard chooses (the euro sign is 0x80, not A2 E3).
-  function learnCode(decoder, bytes) {
-    var text;
-    try {
-      text = decoder.decode(bytes);
-    } catch (unassigned) {
-      return;
+  // All the codes go to the decoder in one buffer, each followed by a line feed: 0x0A is never
+  // part of a two-byte code, so each code's answer is what lies between two line feeds of the
+  // text. One call to the decoder, not one per code, which kept a key waiting for a quarter of a
+  // second while the table was made.
+  function learnCodes() {
+    var all = candidates();
+    var buffer = new Uint8Array(3 * all.length);
+    var at = 0;
+    all.forEach(function (code) {
+      if (code > 0xff) {
+        buffer[at++] = code >> 8;
+      }
+      buffer[at++] = code & 0xff;
+      buffer[at++] = 0x0a;
+    });
+    // Not fatal: an unassigned code decodes to U+FFFD, followed by its trail byte when that byte
+    // is ASCII (the decoder reads it again as a character of its own).
+    var answers = new TextDecoder('gbk').decode(buffer.subarray(0, at)).split('\n');
+    if (answers.length !== all.length + 1) {
+      throw new Error('the GBK decoder gave ' + (answers.length - 1) + ' lines for ' +
+        all.length + ' codes');
     }
-    if (Array.from(text).length === 1 && !codes.has(text) && !privateUse(text) && !leftOut(bytes)) {
-      codes.set(text, Array.from(bytes));
+    codes = new Map();
+    all.forEach(function (code, i) {
+      learnCode(code, answers[i]);
+    });
+  }
+
+  // A code's answer is its character if it is one character, not U+FFFD. Where two codes mean the
+  // same character, the first wins, as the encoder of the browser's own standard chooses (the euro
+  // sign is 0x80, not A2 E3).
+  function learnCode(code, text) {
+    var one = text.length === 1 || (text.length === 2 && text.codePointAt(0) > 0xffff);
+    if (one && text !== '\ufffd' && !codes.has(text) && !privateUse(text) && !leftOut(code)) {
+      codes.set(text, code > 0xff ? [code >> 8, code & 0xff] : [code]);
     }
   }
 
