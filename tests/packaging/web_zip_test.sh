@@ -13,14 +13,9 @@ here=$(dirname "${BASH_SOURCE[0]}")
 
 expect_checksum_beside "$zip"
 tree=$(unpack_as_a_user "$zip" "$work" './README.txt
-./console.js
-./explorer.js
-./gbk_encoder.js
 ./index.html
-./ordered-set-demo-wasm.js
 ./ordered-set-demo.js
-./page.css
-./page.js' "$cmake" -E tar xf "$zip")
+./page.css' "$cmake" -E tar xf "$zip")
 expect_readme "$tree" "$readme"
 mv "$tree" "$work/moved"
 echo "unpacked into $work/moved"

@@ -8,7 +8,7 @@
 const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { withPage, main, fail, expectEqual, pageDirectory } = require('./browser');
+const { withPage, main, fail, expectEqual } = require('./browser');
 
 // Every character above ASCII of the first plane but the surrogates, and some of the planes beyond.
 function charactersToAsk() {
@@ -51,7 +51,8 @@ function described(character) {
 // How many times a fresh copy of the page's encoder calls the browser's decoder to learn its table:
 // once for all the codes, not once a code, which keeps a key waiting while it learns.
 function decoderCallsToLearn(page) {
-  const source = fs.readFileSync(path.join(pageDirectory, 'gbk_encoder.js'), 'utf8');
+  // The page's script holds it as it is; a fresh copy learns from the start.
+  const source = fs.readFileSync(path.join(__dirname, '../../platform/web/page/gbk_encoder.js'), 'utf8');
   return page.evaluate((text) => {
     const decode = TextDecoder.prototype.decode;
     let calls = 0;

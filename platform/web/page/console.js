@@ -2,9 +2,9 @@
 // standard output, and shows them decoded as code page 936, the way a Chinese Windows console
 // shows them. The bytes are decoded anew as a whole after each write, so a character whose two
 // bytes came in two writes is still one character.
-'use strict';
-
 var programConsole = (function () {
+  'use strict';
+
   var gbk = new TextDecoder('gbk');
 
   // The bytes cut after each line feed; a last line without one is kept as it is.

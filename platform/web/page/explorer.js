@@ -2,9 +2,9 @@
 // names, as GBK and as UTF-8 bytes) for lower_bound, upper_bound and equal_range of a key's bytes,
 // and draws the answer: the names in order with their bytes, the key where it would go, and the
 // bounds marked [ and ), as the lessons mark them.
-'use strict';
-
 var boundsExplorer = (function () {
+  'use strict';
+
   var GBK_NAMES = 0;
   var UTF8_NAMES = 1;
   var LOWER_BOUND = 0;

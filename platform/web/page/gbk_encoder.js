@@ -6,9 +6,9 @@
 // The browser's GBK is the web's, whose two-byte codes are GB18030's, and GB18030 gave characters
 // to codes that code page 936 leaves unassigned or to the user: those are left out here, so that
 // the page never shows bytes that the program's own home could not hold.
-'use strict';
-
 var gbkEncoder = (function () {
+  'use strict';
+
   var codes = null; // character -> its two bytes
 
   // The codes, first and last of each run, that GB18030 gave characters and code page 936 did not:

@@ -1,8 +1,8 @@
 // Wires the page: runs the program at once and again on request, answers its pause with a key or
 // a tap on the console, and answers the key box as it is typed in.
-'use strict';
-
 (function () {
+  'use strict';
+
   var consoleBox = document.getElementById('console');
   var output = document.getElementById('output');
   var hexView = document.getElementById('hex');

@@ -1,0 +1,48 @@
+"""Writes the page's one script: the module's WebAssembly, then the module's runtime and the page's
+own scripts, in the order given.
+
+A page opened from disk cannot fetch a .wasm file, so the bytes travel as base64 text. They come
+first, so that the browser's asynchronous compiler starts on them while the rest of the script
+runs; they are decoded once, with the browser's own base64 decoder where it has one, and every
+instance of the module (the program's runs and the explorer's) is made from that one compiled
+module. One script rather than one a part: the browser reads and parses a script off the page's
+own thread, and each script more is a request more that the page waits for before the program's
+lines.
+
+Usage: python3 make_page_script.py MODULE.wasm PAGE.js SCRIPT.js...
+"""
+import base64
+import os
+import sys
+
+wasm_path, page_script_path, scripts = sys.argv[1], sys.argv[2], sys.argv[3:]
+with open(wasm_path, "rb") as wasm:
+    text = base64.b64encode(wasm.read()).decode("ascii")
+parts = [
+    "// The page's script, made from its parts by make_page_script.py.\n"
+    "\n"
+    "// The program's WebAssembly, compiled as soon as this script runs.\n"
+    "var orderedSetDemoWasm = (function () {\n"
+    "  'use strict';\n"
+    f"  var text = '{text}';\n"
+    "  // The browser's own decoder where it has one: a loop over atob's characters costs a tenth\n"
+    "  // of the page's time.\n"
+    "  if (typeof Uint8Array.fromBase64 === 'function') {\n"
+    "    return WebAssembly.compile(Uint8Array.fromBase64(text));\n"
+    "  }\n"
+    "  var characters = atob(text);\n"
+    "  var bytes = new Uint8Array(characters.length);\n"
+    "  for (var i = 0; i < characters.length; i++) {\n"
+    "    bytes[i] = characters.charCodeAt(i);\n"
+    "  }\n"
+    "  return WebAssembly.compile(bytes);\n"
+    "})();\n"
+]
+for script in scripts:
+    with open(script, encoding="utf-8") as part:
+        body = part.read()
+    parts.append(f"\n// ---- {os.path.basename(script)} ----\n{body}")
+    if not body.endswith("\n"):
+        parts.append("\n")
+with open(page_script_path, "w", encoding="utf-8") as page_script:
+    page_script.write("".join(parts))
