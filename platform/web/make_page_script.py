@@ -9,13 +9,25 @@ module. One script rather than one a part: the browser reads and parses a script
 own thread, and each script more is a request more that the page waits for before the program's
 lines.
 
-Usage: python3 make_page_script.py MODULE.wasm PAGE.js SCRIPT.js...
+Each of the page's own scripts keeps to strict mode inside a function of its own: in one file,
+only the first statement could make the whole of it strict, and that is the WebAssembly's. A script
+that does not is refused.
+
+Usage: python3 make_page_script.py MODULE.wasm PAGE.js RUNTIME.js SCRIPT.js...
 """
 import base64
 import os
+import re
 import sys
 
-wasm_path, page_script_path, scripts = sys.argv[1], sys.argv[2], sys.argv[3:]
+wasm_path, page_script_path, runtime, scripts = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+# After its comments: one function, called at once, whose body opens with the directive.
+STRICT_PART = re.compile(r"(?:\s*//[^\n]*\n)*\s*(?:var \w+ = )?\(function \(\) \{\n\s*'use strict';\n")
+for script in scripts:
+    with open(script, encoding="utf-8") as part:
+        if not STRICT_PART.match(part.read()):
+            sys.exit(f"make_page_script.py: {script} does not open with a function whose body is "
+                     "strict ('use strict'; first)")
 with open(wasm_path, "rb") as wasm:
     text = base64.b64encode(wasm.read()).decode("ascii")
 parts = [
@@ -38,11 +50,11 @@ parts = [
     "  return WebAssembly.compile(bytes);\n"
     "})();\n"
 ]
-for script in scripts:
+for script in [runtime, *scripts]:
     with open(script, encoding="utf-8") as part:
         body = part.read()
     parts.append(f"\n// ---- {os.path.basename(script)} ----\n{body}")
-    if not body.endswith("\n"):
-        parts.append("\n")
+    # A part that ends without its semicolon must not run on into the next one.
+    parts.append(";\n" if body.endswith("\n") else "\n;\n")
 with open(page_script_path, "w", encoding="utf-8") as page_script:
     page_script.write("".join(parts))

@@ -29,8 +29,15 @@ function state(page) {
 
 // Waits until the page has all of the program's bytes, then checks the run stands at the pause.
 async function checkWaitingAtThePause(page) {
-  await page.waitForFunction((length) => window.orderedSetDemo.output.length >= length,
+  // A run that failed has said so: no need to wait out the time allowed.
+  await page.waitForFunction((length) => window.orderedSetDemo.output.length >= length ||
+                                         window.orderedSetDemo.phase === 'failed' ||
+                                         window.orderedSetDemo.errors !== '',
                              golden.length, { timeout: 60000 });
+  const errors = await page.evaluate(() => window.orderedSetDemo.errors);
+  if (errors !== '') {
+    throw new Error(`the page reported, instead of the program's run: ${errors}`);
+  }
   const before = await state(page);
   expectEqual(Buffer.from(before.output).toString('hex'), golden.toString('hex'),
               'the bytes the page captured');

@@ -154,7 +154,9 @@ bool run_on_own_terminal(char** command)
             }
             break;
         }
-        if (typing && (watched[1].revents & (POLLIN | POLLHUP)) != 0) {
+        if (typing && (watched[1].revents & POLLNVAL) != 0) {
+            typing = false; // no standard input: nothing to pass on
+        } else if (typing && (watched[1].revents & (POLLIN | POLLHUP)) != 0) {
             const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
             if (count > 0) {
                 write_exactly(main_side, buffer, static_cast<std::size_t>(count));
