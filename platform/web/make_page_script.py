@@ -1,9 +1,8 @@
 """Writes the page's one script: the module's WebAssembly, then the module's runtime and the page's
 own scripts, in the order given.
 
-A page opened from disk cannot fetch a .wasm file, so the bytes travel as base64 text. They come
-first, so that the browser's asynchronous compiler starts on them while the rest of the script
-runs; they are decoded once, with the browser's own base64 decoder where it has one, and every
+A page opened from disk cannot fetch a .wasm file, so the bytes travel as base64 text. They are
+decoded once, with the browser's own base64 decoder where it has one, and compiled once, and every
 instance of the module (the program's runs and the explorer's) is made from that one compiled
 module. One script rather than one a part: the browser reads and parses a script off the page's
 own thread, and each script more is a request more that the page waits for before the program's
@@ -33,21 +32,30 @@ with open(wasm_path, "rb") as wasm:
 parts = [
     "// The page's script, made from its parts by make_page_script.py.\n"
     "\n"
-    "// The program's WebAssembly, compiled as soon as this script runs.\n"
+    "// The program's WebAssembly, compiled while this script runs.\n"
     "var orderedSetDemoWasm = (function () {\n"
     "  'use strict';\n"
     f"  var text = '{text}';\n"
+    "  var bytes;\n"
     "  // The browser's own decoder where it has one: a loop over atob's characters costs a tenth\n"
     "  // of the page's time.\n"
     "  if (typeof Uint8Array.fromBase64 === 'function') {\n"
-    "    return WebAssembly.compile(Uint8Array.fromBase64(text));\n"
+    "    bytes = Uint8Array.fromBase64(text);\n"
+    "  } else {\n"
+    "    var characters = atob(text);\n"
+    "    bytes = new Uint8Array(characters.length);\n"
+    "    for (var i = 0; i < characters.length; i++) {\n"
+    "      bytes[i] = characters.charCodeAt(i);\n"
+    "    }\n"
     "  }\n"
-    "  var characters = atob(text);\n"
-    "  var bytes = new Uint8Array(characters.length);\n"
-    "  for (var i = 0; i < characters.length; i++) {\n"
-    "    bytes[i] = characters.charCodeAt(i);\n"
+    "  // At once, a matter of milliseconds, so that the program runs to its pause before the browser\n"
+    "  // first lays out the page, which then shows its lines with everything else. A browser that\n"
+    "  // will not compile a module this size on the page's thread compiles it in the background.\n"
+    "  try {\n"
+    "    return Promise.resolve(new WebAssembly.Module(bytes));\n"
+    "  } catch (refused) {\n"
+    "    return WebAssembly.compile(bytes);\n"
     "  }\n"
-    "  return WebAssembly.compile(bytes);\n"
     "})();\n"
 ]
 for script in [runtime, *scripts]:

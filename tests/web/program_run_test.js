@@ -74,6 +74,17 @@ const cases = {
                  focused: document.activeElement.id };
       });
       expectEqual(look, { tabSize: '8', lang: 'zh-CN', focused: 'console' }, "the console's look");
+      // The page's first picture already holds the program's lines and the prompt: the browser
+      // drew nothing before the program had reached its pause.
+      const firstPicture = await page.evaluate(() => new Promise((resolve) => {
+        new PerformanceObserver((seen) => resolve(seen.getEntries()[0].startTime))
+          .observe({ type: 'paint', buffered: true });
+      }));
+      const promptShownAt = await page.evaluate(() => window.orderedSetDemo.promptShownAt);
+      if (!(firstPicture >= promptShownAt)) {
+        fail(`the page was first drawn at ${firstPicture} ms, before the prompt showed at ` +
+             `${promptShownAt} ms`);
+      }
       // A modifier alone types nothing: no answer.
       for (const modifier of ['Shift', 'Control', 'Alt', 'Meta', 'CapsLock']) {
         await page.keyboard.press(modifier);

@@ -86,7 +86,7 @@ var programConsole = (function () {
     });
   }
 
-  // The settings that make an instance from the module that ordered-set-demo-wasm.js compiles once,
+  // The settings that make an instance from the module that the page's script compiles once,
   // instead of decoding and compiling the WebAssembly anew for each instance.
   function fromCompiledModule(settings) {
     settings.instantiateWasm = function (imports, receive) {
