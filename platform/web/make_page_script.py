@@ -64,5 +64,26 @@ for script in [runtime, *scripts]:
     parts.append(f"\n// ---- {os.path.basename(script)} ----\n{body}")
     # A part that ends without its semicolon must not run on into the next one.
     parts.append(";\n" if body.endswith("\n") else "\n;\n")
-with open(page_script_path, "w", encoding="utf-8") as page_script:
-    page_script.write("".join(parts))
+
+
+def ascii_only(character):
+    """The character as a JavaScript escape, where it is not ASCII: in a string, a regular
+    expression or a comment it means the same."""
+    code = ord(character)
+    if code < 0x80:
+        return character
+    if code < 0x10000:
+        return f"\\u{code:04x}"
+    code -= 0x10000
+    return f"\\u{0xD800 + (code >> 10):04x}\\u{0xDC00 + (code & 0x3FF):04x}"
+
+
+script_text = "".join(parts)
+if re.search(r"\\[^\x00-\x7f]", script_text):
+    sys.exit("make_page_script.py: a backslash before a character beyond ASCII would escape the "
+             "backslash of its escape")
+# All of it ASCII: the browser then reads and parses the script at one byte a character, where a
+# single character beyond ASCII would make it hold the whole script, the WebAssembly's text too, at
+# two.
+with open(page_script_path, "w", encoding="ascii") as page_script:
+    page_script.write("".join(ascii_only(character) for character in script_text))
