@@ -71,9 +71,10 @@
 
   // Each line with its bytes under it, drawn only while the hex view shows: the run's lines come
   // first, and most learners never tick the box.
-  var shownLines = function () {
+  function noLines() {
     return [];
-  };
+  }
+  var shownLines = noLines; // the current run's lines, each with its hex, when asked
   function drawHex() {
     hexView.replaceChildren.apply(hexView, shownLines().map(function (line) {
       var pair = document.createElement('div');
@@ -92,9 +93,7 @@
   function start() {
     runAgain.disabled = true;
     output.textContent = '';
-    shownLines = function () {
-      return [];
-    };
+    shownLines = noLines;
     hexView.replaceChildren();
     statusLine.textContent = '';
     state.output = new Uint8Array(0);
