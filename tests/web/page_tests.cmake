@@ -34,7 +34,7 @@ function(add_page_tests prefix page_directory)
         PAGE_DIRECTORY=${page_directory}
         EXPECTED_OUTPUT=${PROJECT_SOURCE_DIR}/tests/src/expected-output.gbk)
     set(added)
-    foreach(answer key tap older-browser again hex split)
+    foreach(answer key tap older-browser served again hex split)
         add_test(NAME ${prefix}ProgramRun/${answer}
                  COMMAND ${ORDERED_SET_DEMO_NODE} ${page_tests_source}/program_run_test.js
                          ${answer})

@@ -1,12 +1,14 @@
 // The program's run in the page, as a learner has it: the bytes the page captured are the
 // program's own, its console shows them as GBK text, the pause waits until a key or a tap, and
 // only then does main return and the exit status show.
-// Usage: node program_run_test.js key|tap|older-browser|again|hex|split
+// Usage: node program_run_test.js key|tap|older-browser|served|again|hex|split
 'use strict';
 
 const fs = require('fs');
+const http = require('http');
+const path = require('path');
 const { execFileSync } = require('child_process');
-const { withPage, main, fail, expectEqual } = require('./browser');
+const { withPage, main, fail, expectEqual, pageDirectory } = require('./browser');
 
 const goldenFile = process.env.EXPECTED_OUTPUT;
 const golden = fs.readFileSync(goldenFile);
@@ -130,6 +132,33 @@ const cases = {
       await page.keyboard.press('x');
       await checkEndedWithStatusZero(page);
     });
+  },
+  // Served, as `cmake --build --preset serve-web` does and as the forge's pages site does: the page
+  // asks the server for its own files only, and nothing it asks for is missing (no icon either).
+  async served() {
+    const server = http.createServer((request, response) => {
+      const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).slice(1);
+      const file = path.join(pageDirectory, name || 'index.html');
+      if (path.dirname(file) !== path.resolve(pageDirectory) || !fs.existsSync(file)) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript' };
+      response.writeHead(200, { 'Content-Type': types[path.extname(file)] });
+      response.end(fs.readFileSync(file));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const own = `http://127.0.0.1:${server.address().port}/`;
+    try {
+      await withPage({ url: own, ownPrefix: own }, async (page) => {
+        await checkWaitingAtThePause(page);
+        await page.keyboard.press('x');
+        await checkEndedWithStatusZero(page);
+      });
+    } finally {
+      server.close();
+    }
   },
   // Run again: the same bytes, and a new wait.
   async again() {
