@@ -22,11 +22,14 @@ import sys
 wasm_path, page_script_path, runtime, scripts = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
 # After its comments: one function, called at once, whose body opens with the directive.
 STRICT_PART = re.compile(r"(?:\s*//[^\n]*\n)*\s*(?:var \w+ = )?\(function \(\) \{\n\s*'use strict';\n")
-for script in scripts:
+bodies = {}
+for script in [runtime, *scripts]:
     with open(script, encoding="utf-8") as part:
-        if not STRICT_PART.match(part.read()):
-            sys.exit(f"make_page_script.py: {script} does not open with a function whose body is "
-                     "strict ('use strict'; first)")
+        bodies[script] = part.read()
+for script in scripts:
+    if not STRICT_PART.match(bodies[script]):
+        sys.exit(f"make_page_script.py: {script} does not open with a function whose body is "
+                 "strict ('use strict'; first)")
 with open(wasm_path, "rb") as wasm:
     text = base64.b64encode(wasm.read()).decode("ascii")
 parts = [
@@ -58,9 +61,7 @@ parts = [
     "  }\n"
     "})();\n"
 ]
-for script in [runtime, *scripts]:
-    with open(script, encoding="utf-8") as part:
-        body = part.read()
+for script, body in bodies.items():
     parts.append(f"\n// ---- {os.path.basename(script)} ----\n{body}")
     # A part that ends without its semicolon must not run on into the next one.
     parts.append(";\n" if body.endswith("\n") else "\n;\n")
