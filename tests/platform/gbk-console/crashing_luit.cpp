@@ -110,7 +110,7 @@ bool run_and_copy(char** command, at_line_feed action)
 
 // Runs `command` on a new terminal, in a session of its own, and passes what is typed at our
 // standard input to it and what it shows to our standard output, until it has ended. Tells
-// whether a line feed was among what it showed. Our terminal is left raw, as luit leaves it.
+// whether a line feed was among what it showed.
 bool run_on_own_terminal(char** command)
 {
     const int main_side = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -123,7 +123,6 @@ bool run_on_own_terminal(char** command)
     }
     winsize size{};
     const bool sized = ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0;
-    switch_to_raw_mode();
     const pid_t child = fork();
     if (child == 0) {
         setsid();
@@ -183,6 +182,20 @@ bool run_on_own_terminal(char** command)
     return line_feed;
 }
 
+// Calls `run` with the terminal on standard input switched to raw mode, as luit does, and gives
+// the terminal its settings back if `run` tells that no line feed was shown; else leaves it raw.
+template <typename Run> bool in_raw_mode(Run run)
+{
+    termios settings{};
+    const bool at_terminal = tcgetattr(STDIN_FILENO, &settings) == 0;
+    switch_to_raw_mode();
+    const bool line_feed = run();
+    if (!line_feed && at_terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+    }
+    return line_feed;
+}
+
 // True the first time it is asked for the file `runs`, which it creates; false ever after, and
 // when no file is named.
 bool first_run(const char* runs)
@@ -210,27 +223,16 @@ int main(int, char** argv)
         return 2;
     }
     const std::string_view kind = LUIT_KIND;
-    if (kind == "after-command") {
-        termios settings{};
-        const bool at_terminal = tcgetattr(STDIN_FILENO, &settings) == 0;
-        if (!run_on_own_terminal(command)) {
-            if (at_terminal) {
-                tcsetattr(STDIN_FILENO, TCSANOW, &settings);
-            }
-            return 0;
-        }
+    if (kind == "after-command" &&
+        !in_raw_mode([command] { return run_on_own_terminal(command); })) {
+        return 0;
     }
     if (kind == "after-first-run" && first_run(std::getenv("CRASHING_LUIT_RUNS"))) {
         run_and_copy(command, at_line_feed::go_on);
         return 0;
     }
     if (kind == "ends-at-first-line") {
-        termios settings{};
-        const bool at_terminal = tcgetattr(STDIN_FILENO, &settings) == 0;
-        switch_to_raw_mode();
-        if (!run_and_copy(command, at_line_feed::hang_up) && at_terminal) {
-            tcsetattr(STDIN_FILENO, TCSANOW, &settings);
-        }
+        in_raw_mode([command] { return run_and_copy(command, at_line_feed::hang_up); });
         return 0;
     }
     crash();
