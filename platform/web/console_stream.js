@@ -4,6 +4,10 @@
 // replacement characters.) The page gives a function for each stream, Module.stdout and
 // Module.stderr, called with a Uint8Array of the bytes of each write.
 mergeInto(LibraryManager.library, {
+  // Nothing of the runtime's own stream: emscripten's fd_write needs its buffers of characters and
+  // flushes them at exit, and this one keeps no buffer to flush.
+  fd_write__deps: [],
+  fd_write__postset: '',
   fd_write: function (fd, iov, iovcnt, pnum) {
     var sink = fd === 1 ? Module['stdout'] : fd === 2 ? Module['stderr'] : undefined;
     if (typeof sink !== 'function') {
