@@ -266,7 +266,14 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
     *) run_with_terminal_input "$work/block-$i" "$work/printed" || status=$? ;;
     esac
     if ((status != 0)); then
-        echo "$where: the command block ended with status $status, having printed:" >&2
+        # Its commands, as the page has them: the line number alone leaves the reader to find them.
+        echo "$where: the command block ended with status $status; its commands:" >&2
+        sed 's/^/    /' "$work/block-$i" >&2
+        if [[ -s $work/printed || ($note == 'output not compared: '* && -s $work/errors) ]]; then
+            echo "$where: what it printed:" >&2
+        else
+            echo "$where: it printed nothing" >&2
+        fi
         cat "$work/printed" >&2
         # Only a block whose output is not compared has its standard error apart (and a file of
         # it, not one left by an earlier block).

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Usage: refused_page_test.sh SOURCE_DIR PAGE
 # The page check must refuse PAGE, a page of tests/docs/refused-pages/ with one fault, for that
-# fault alone: it ends with a failure, names on standard error the reason that PAGE's first line
-# gives (<!-- refused with: REASON -->), and counts one failure, so that the rest of the page is
-# sound and the refusal comes from that fault.
+# fault alone: it ends with a failure, says on standard error each reason that PAGE's first lines
+# give (<!-- refused with: REASON -->, one a line, each found within a line of what it says), and
+# counts one failure, so that the rest of the page is sound and the refusal comes from that fault.
 set -euo pipefail
 
 source_dir=$1 page=$2
-first_line=$(head -n 1 "$source_dir/$page")
-[[ $first_line =~ ^'<!-- refused with: '(.+)' -->'$ ]] ||
+reasons=()
+while IFS= read -r line && [[ $line =~ ^'<!-- refused with: '(.+)' -->'$ ]]; do
+    reasons+=("${BASH_REMATCH[1]}")
+done <"$source_dir/$page"
+((${#reasons[@]} > 0)) ||
     { echo "$page does not begin with <!-- refused with: REASON -->" >&2; exit 1; }
-reason=${BASH_REMATCH[1]}
 
 errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
@@ -20,14 +22,21 @@ bash "$(dirname "${BASH_SOURCE[0]}")/page_commands_test.sh" "$source_dir" "$page
 problem=''
 if ((status == 0)); then
     problem='the page check passed it'
-elif ! grep -qF -- "$reason" "$errors"; then
-    problem="the page check does not say: $reason"
 elif ! grep -qxF -- "$page: 1 failure(s)" "$errors"; then
     problem='the page check counts other than one failure'
+else
+    for reason in "${reasons[@]}"; do
+        if ! grep -qF -- "$reason" "$errors"; then
+            problem="the page check does not say: $reason"
+            break
+        fi
+    done
 fi
 if [[ -n $problem ]]; then
     echo "$page: $problem; it said on standard error:" >&2
     cat "$errors" >&2
     exit 1
 fi
-echo "$page: refused, saying: $reason"
+for reason in "${reasons[@]}"; do
+    echo "$page: refused, saying: $reason"
+done
