@@ -7,7 +7,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { execFileSync } = require('child_process');
+const { spawnSync } = require('child_process');
 const { withPage, main, fail, expectEqual } = require('./browser');
 
 // Every character above ASCII of the first plane but the surrogates, and some of the planes beyond.
@@ -26,10 +26,17 @@ function charactersToAsk() {
 
 // iconv's GBK bytes of each character, or null where it has none: the characters go one a line,
 // and -c drops a character that GBK lacks, which leaves its line empty (no GBK byte is a line
-// feed).
+// feed). Having dropped one, the iconv of glibc 2.41 ends with status 1 (that of 2.36 with 0),
+// silently; when iconv fails for any other reason it says why on standard error, and so fails this.
 function bytesByIconv(characters) {
-  const encoded = execFileSync('iconv', ['-c', '-f', 'UTF-8', '-t', 'GBK'],
-                               { input: characters.join('\n') + '\n', maxBuffer: 1 << 24 });
+  const run = spawnSync('iconv', ['-c', '-f', 'UTF-8', '-t', 'GBK'],
+                        { input: characters.join('\n') + '\n', maxBuffer: 1 << 24 });
+  const complaint = run.stderr ? run.stderr.toString() : '';
+  if (run.error || complaint !== '' || (run.status !== 0 && run.status !== 1)) {
+    throw new Error(`iconv ended with status ${run.status}, signal ${run.signal}: ` +
+                    `${complaint}${run.error || ''}`);
+  }
+  const encoded = run.stdout;
   const lines = [];
   let start = 0;
   for (let i = 0; i < encoded.length; i++) {
