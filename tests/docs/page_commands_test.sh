@@ -112,7 +112,9 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
             *' --build '*) preset_kind=build ;;
             *) preset_kind=configure ;;
             esac
-            if ! printf '%s\n' "${presets[@]}" | grep -qxF -- "$preset_kind $name"; then
+            # Not printf | grep -q: grep may stop reading at the match, and printf's SIGPIPE would
+            # then fail the pipe, under pipefail, as if nothing had matched.
+            if ! grep -qxF -- "$preset_kind $name" < <(printf '%s\n' "${presets[@]}"); then
                 echo "$page:${first_lines[i]}: --preset $name names no $preset_kind preset of" \
                     "CMakePresets.json" >&2
                 failures=$((failures + 1))
@@ -164,7 +166,7 @@ drive_terminal() { # SECONDS WINDOW; sets tmux and pressed, reads ended
             "${tmux[@]}" kill-server
             return 1
         fi
-        if ! $pressed && "${tmux[@]}" capture-pane -p | grep -qF "$prompt"; then
+        if ! $pressed && grep -qF "$prompt" < <("${tmux[@]}" capture-pane -p); then
             "${tmux[@]}" send-keys x
             pressed=true
         fi
