@@ -25,7 +25,9 @@
 # note: what the page shows must come from a command or say why it cannot. The blocks run with HOME
 # a new empty folder of the test's own, so that a block that installs into ~/.local writes there.
 # Every `--preset NAME` in any block, run or not, must name a preset of CMakePresets.json of the
-# kind that its command takes (cmake: configure, cmake --build, ctest, cpack, cmake --workflow).
+# kind that its command takes (cmake: configure, cmake --build, ctest, cpack, cmake --workflow), and
+# every label regex of a ctest command (-L, --label-regex, -LE, --label-exclude) must match a label
+# that the CMake files of tests/ give their tests.
 set -euo pipefail
 
 source_dir=$1
@@ -99,8 +101,20 @@ fi
 # run is read as well, so that a renamed preset cannot hide in one.
 mapfile -t presets < <(cmake -D PRESETS="$source_dir/CMakePresets.json" \
     -P "$(dirname "${BASH_SOURCE[0]}")/preset_names.cmake" 2>&1)
+# So must every test label that a ctest command selects or leaves out by: a label regex that
+# matches no label selects no test, or leaves none out. The labels are read without a build, from
+# the CMake files of tests/ (where every test is made): each value that follows the word LABELS
+# there outside comments, as set_tests_properties and gtest_discover_tests take it, split at its
+# semicolons. A label given through a variable is not read, so a page that names one is refused
+# rather than passed unread.
+mapfile -t labels < <(find "$source_dir/tests" \( -name CMakeLists.txt -o -name '*.cmake' \) \
+    -exec sed -E 's/(^|[[:space:]])#.*//' {} + | tr '\n' ' ' |
+    { grep -oE '(^|[[:space:](])LABELS[[:space:]]+("[^"$]*"|[^[:space:]()"$]+)' || true; } |
+    sed -E 's/^.*LABELS[[:space:]]+//; s/"//g' | tr ';' '\n' | sed '/^$/d' | sort -u)
+# CTest reads the regex from the word after the option, not after an equals sign.
+label_option='(^|[[:space:]])(-L|--label-regex|-LE|--label-exclude)[[:space:]]+(.*)$'
 for ((i = 0; i < ${#kinds[@]}; i++)); do
-    # One command at a time: a line cut at the shell's operators.
+    # One command at a time: a line cut at the shell's operators, its continued lines joined.
     while IFS= read -r command; do
         rest=$command
         while [[ $rest =~ --preset[=[:space:]]+([^[:space:]\"\']+)(.*)$ ]]; do
@@ -120,7 +134,31 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
                 failures=$((failures + 1))
             fi
         done
-    done < <(sed -e 's/&&/\n/g; s/||/\n/g; s/[;|()]/\n/g' "$work/block-$i")
+        case " $command " in
+        *[[:space:]/]ctest[[:space:]]*) rest=$command ;;
+        *) rest='' ;;
+        esac
+        while [[ $rest =~ $label_option ]]; do
+            option=${BASH_REMATCH[2]} value=${BASH_REMATCH[3]}
+            if [[ $value =~ ^\'([^\']*)\'(.*)$ || $value =~ ^\"([^\"]*)\"(.*)$ ||
+                $value =~ ^([^[:space:]\"\']+)(.*)$ ]]; then
+                regex=${BASH_REMATCH[1]} rest=${BASH_REMATCH[2]}
+            else
+                echo "$page:${first_lines[i]}: $option is followed by no label regex that this" \
+                    "check can read (one word, or one in quotes without the shell's operators)" >&2
+                failures=$((failures + 1))
+                break
+            fi
+            # CTest takes a test whose label the regex matches anywhere in it.
+            if ((${#labels[@]} == 0)) ||
+                ! grep -qE -- "$regex" < <(printf '%s\n' "${labels[@]}"); then
+                echo "$page:${first_lines[i]}: $option $regex matches no label of any test" \
+                    "(the labels that tests/ gives: ${labels[*]:-none})" >&2
+                failures=$((failures + 1))
+            fi
+        done
+    done < <(sed -e ':joined' -e '/\\$/{N;s/\\\n//;b joined' -e '}' \
+        -e 's/&&/\n/g; s/||/\n/g; s/[;|()]/\n/g' "$work/block-$i")
 done
 
 # The reader's shell, in which every block runs from the top of the clone, at a terminal or not,

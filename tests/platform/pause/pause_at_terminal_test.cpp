@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -66,6 +67,31 @@ bool ignores(pid_t pid, int signo)
         }
     }
     throw std::runtime_error("no SigIgn line for process " + std::to_string(pid));
+}
+
+// The processor time that process `pid` has used so far, in user and system mode together, as the
+// kernel counts it in /proc/PID/stat (utime and stime, in clock ticks).
+std::chrono::milliseconds processor_time(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(file, line);
+    // The name, in parentheses, may hold blanks; the fields after it do not.
+    const auto name_end = line.rfind(')');
+    if (name_end == std::string::npos) {
+        throw std::runtime_error("no stat for process " + std::to_string(pid));
+    }
+    std::istringstream fields(line.substr(name_end + 1));
+    std::string skipped;
+    for (int field = 3; field < 14; ++field) { // state to cmajflt
+        fields >> skipped;
+    }
+    long long user = 0;
+    long long system = 0;
+    if (!(fields >> user >> system)) {
+        throw std::runtime_error("no processor time in the stat of process " + std::to_string(pid));
+    }
+    return std::chrono::milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
 }
 
 struct key_case
@@ -198,6 +224,53 @@ TEST(PauseOnANonBlockingTerminal, StillWaitsForTheKey)
     expect_ended_with_status_zero(job.next_event(patience));
     EXPECT_TRUE(same_settings(job.settings(), job.initial_settings()));
 }
+
+struct nonblocking_wait_case
+{
+    const char* label;
+    std::string before; // typed once the prompt shows, and read, before the wait that is measured
+    std::string key;    // what then ends the wait
+};
+
+class PauseWaitingOnANonBlockingTerminal : public ::testing::TestWithParam<nonblocking_wait_case>
+{
+};
+
+// On a non-blocking opening a read finds nothing at once, and a pause that only read again would
+// still end at the key, but spin meanwhile, using a processor for the whole wait. Counted by the
+// kernel, not measured by a clock: the processor time that pause uses while the test waits must
+// stay below a tenth of that wait, which a pause blocked waiting for the terminal, using next to
+// none, never comes near however busy the machine is.
+TEST_P(PauseWaitingOnANonBlockingTerminal, UsesNextToNoProcessorTimeUntilTheKey)
+{
+    constexpr std::chrono::seconds waited{2};
+    constexpr auto most_used = std::chrono::milliseconds(waited) / 10;
+    pty_job::options options = pause_at_terminal();
+    options.nonblocking = true;
+    pty_job job(options);
+    job.read_until(pause_prompt, patience);
+    const pid_t pause = job.find_in_job("pause", patience);
+    job.type(GetParam().before);
+    job.await_read(patience);
+
+    const std::chrono::milliseconds used_before = processor_time(pause);
+    std::this_thread::sleep_for(waited);
+    const std::chrono::milliseconds used = processor_time(pause) - used_before;
+    EXPECT_LT(used, most_used) << "pause used " << used.count() << " ms of processor time while it "
+                               << "waited " << waited.count() << " s for the terminal";
+
+    job.type(GetParam().key);
+    expect_ended_with_status_zero(job.next_event(patience));
+    EXPECT_TRUE(same_settings(job.settings(), job.initial_settings()));
+}
+
+// The waits that have no end in time: for a key, and for the end mark of a paste begun.
+INSTANTIATE_TEST_SUITE_P(Waits, PauseWaitingOnANonBlockingTerminal,
+                         ::testing::Values(nonblocking_wait_case{"for a key", "", "y"},
+                                           nonblocking_wait_case{"in a marked paste",
+                                                                 "\x1b[200~echo half a paste",
+                                                                 "\x1b[201~y"}),
+                         name_by_label{});
 
 struct interruption_case
 {
