@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 // The tests are compiled as the program is. What the configure cache asks for (ASKED_*, read from
-// the cache by tests/CMakeLists.txt) must be what the compiler got: a project that overrides a
-// preset's or a user's choice with a variable of its own fails here.
+// the cache by tests/build/CMakeLists.txt) must be what the compiler got: a project that overrides
+// a preset's or a user's choice with a variable of its own fails here.
 
 namespace {
 

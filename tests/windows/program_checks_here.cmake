@@ -45,6 +45,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/program-ch
                         -D "CMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}" "-DEMULATOR=${EMULATOR}" ${checked}
                 COMMAND_ERROR_IS_FATAL ANY)
 get_filename_component(cmake_folder "${CMAKE_COMMAND}" DIRECTORY)
-execute_process(COMMAND ${cmake_folder}/ctest --test-dir "${BUILD}/checks" -C Release
+# The forge's command, in the forge's environment: one check at a time, whatever this run's own
+# CTEST_PARALLEL_LEVEL. Two launchers at once under Wine would share one folder for chcp's answer.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=CTEST_PARALLEL_LEVEL
+                        ${cmake_folder}/ctest --test-dir "${BUILD}/checks" -C Release
                         --verbose --no-tests=error
                 COMMAND_ERROR_IS_FATAL ANY)
