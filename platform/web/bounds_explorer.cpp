@@ -5,31 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "explorer_names.hpp"
 #include "print_elements.hpp"
 
 namespace {
-
-// The names in the order in which the program inserts them.
-const std::vector<std::string> gbk_inserted{
-    "\xD1\xEE\xC3\xF4", // 杨敏
-    "\xCB\xEF\xBD\xDC", // 孙杰
-    "\xB9\xF9\xB1\xF3", // 郭斌
-    "\xC2\xED\xBF\xA5", // 马骏
-    "\xB3\xC2\xD3\xEE", // 陈宇
-};
-
-const std::vector<std::string> utf8_inserted{
-    "\xE6\x9D\xA8"  // 杨
-    "\xE6\x95\x8F", // 敏
-    "\xE5\xAD\x99"  // 孙
-    "\xE6\x9D\xB0", // 杰
-    "\xE9\x83\xAD"  // 郭
-    "\xE6\x96\x8C", // 斌
-    "\xE9\xA9\xAC"  // 马
-    "\xE9\xAA\x8F", // 骏
-    "\xE9\x99\x88"  // 陈
-    "\xE5\xAE\x87", // 宇
-};
 
 // One question a set asked its comparator: are the bytes of `left` less than those of `right`?
 struct question
@@ -75,8 +54,8 @@ struct explored_names
     }
 };
 
-explored_names gbk_names{gbk_inserted};
-explored_names utf8_names{utf8_inserted};
+explored_names gbk_names{explorer_names::gbk_inserted};
+explored_names utf8_names{explorer_names::utf8_inserted};
 
 explored_names* set_named(int set)
 {

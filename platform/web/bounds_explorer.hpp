@@ -4,7 +4,7 @@
 
 // What the page asks of a set like the program's second one, for a key that a learner types. The
 // program keeps every object of its own a local of main, so these sets are the explorer's own: the
-// same type, the same five names, once as code page 936 (GBK) bytes and once as UTF-8 bytes.
+// same type, the same names, once as code page 936 (GBK) bytes and once as UTF-8 bytes.
 // Positions count from begin() in ascending order; the set's size stands for end().
 extern "C" {
 

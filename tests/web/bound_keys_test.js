@@ -104,9 +104,41 @@ const refusals = [
   ['\u0085', `U+0085, ${invisible} ${lacks}`], // next line, a control character
 ];
 
+// The explorer's sets are the program's second set, not a copy of it: the GBK view lists the very
+// bytes of the line the program wrote for name2 (its fourth), each name followed by a tab, and the
+// UTF-8 view holds the same names. Asked once the explorer is ready, when the program is at its
+// pause and has written every line.
+async function expectTheProgramsNames(page) {
+  const got = await page.evaluate(() => {
+    const state = window.orderedSetDemo;
+    const lines = [];
+    let start = 0;
+    state.output.forEach((byte, at) => {
+      if (byte === 0x0a) {
+        lines.push(Array.from(state.output.slice(start, at)));
+        start = at + 1;
+      }
+    });
+    const gbk = new TextDecoder('gbk');
+    const utf8 = new TextDecoder('utf-8');
+    const hex = (bytes) => bytes.map((byte) => byte.toString(16).toUpperCase().padStart(2, '0'))
+      .join(' ');
+    return {
+      printed: lines[3] ? hex(lines[3]) : null,
+      listed: hex(state.explored.gbk.names.flatMap((name) => [...Array.from(name), 0x09])),
+      gbkNames: state.explored.gbk.names.map((name) => gbk.decode(name)).sort(),
+      utf8Names: state.explored.utf8.names.map((name) => utf8.decode(name)).sort(),
+    };
+  });
+  expectEqual(got.listed, got.printed,
+              "the GBK view's names against the line that the program wrote for name2");
+  expectEqual(got.utf8Names, got.gbkNames, "the UTF-8 view's names against the GBK view's");
+}
+
 main(async () => {
   await withPage({}, async (page) => {
     await page.waitForFunction(() => document.body.dataset.explorer === 'ready');
+    await expectTheProgramsNames(page);
     for (const row of rows) {
       let got;
       try {

@@ -1,4 +1,4 @@
-// The explorer of bounds: asks the sets that the module keeps for this (the program's type, its five
+// The explorer of bounds: asks the sets that the module keeps for this (the program's type, its
 // names, as GBK and as UTF-8 bytes) for lower_bound, upper_bound and equal_range of a key's bytes,
 // and draws the answer: the names in order with their bytes, the key where it would go, and the
 // bounds marked [ and ), as the lessons mark them.
@@ -9,7 +9,7 @@ var boundsExplorer = (function () {
   var UTF8_NAMES = 1;
   var LOWER_BOUND = 0;
   var UPPER_BOUND = 1;
-  // A set of five asks about three questions a search; room for many more than a tree of five has.
+  // A set of a few names asks about three questions a search; room for many more than its tree has.
   var MOST_QUESTIONS = 16;
   // A key longer than this shows its first characters and bytes only, and how many there are.
   var SHOWN = 48;
@@ -177,8 +177,8 @@ var boundsExplorer = (function () {
     container.appendChild(walk(answer, quoted(text), decode));
   }
 
-  // What lower_bound and upper_bound asked the set's comparator, and how many times: a set of five
-  // answers in about three questions, not five.
+  // What lower_bound and upper_bound asked the set's comparator, and how many times: a set of a
+  // few names answers in about three questions, not one per name.
   function walk(answer, key, decode) {
     var part = document.createElement('div');
     part.className = 'walk';
