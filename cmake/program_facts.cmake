@@ -130,7 +130,10 @@ endfunction()
 
 # The one literal of `SET.SEARCH(std::string("..."))` in `text`, as hex digits.
 function(program_facts_search_key file text search out)
-    string(REGEX MATCHALL "name2\\.${search}\\(std::string\\(\"[^\"]*\"\\)\\)" calls "${text}")
+    # The same literals as the arrays': an octal escape or a \n would be read as its letters.
+    string(REGEX MATCHALL
+           "name2\\.${search}\\(std::string\\(\"([^\"\\\\\n]|\\\\x[0-9A-Fa-f][0-9A-Fa-f])*\"\\)\\)"
+           calls "${text}")
     list(LENGTH calls found)
     if(NOT found EQUAL 1)
         program_facts_fail(${file} "${found} calls name2.${search}(std::string(\"...\")), not one")
@@ -166,6 +169,9 @@ program_facts_search_key(${program_facts_main} "${program_facts_text}" upper_bou
 if(NOT program_facts_lower_key STREQUAL program_facts_upper_key)
     program_facts_fail(${program_facts_main} "lower_bound and upper_bound are asked for two keys")
 endif()
+if(NOT program_facts_lower_key IN_LIST ORDERED_SET_DEMO_CHINESE_NAMES)
+    program_facts_fail(${program_facts_main} "the key is none of source2's names")
+endif()
 set(ORDERED_SET_DEMO_KEY ${program_facts_lower_key})
 
 # The prompt: plain printable ASCII, which reads right in every code page and needs no escape in
@@ -179,6 +185,10 @@ if(NOT program_facts_found EQUAL 1)
                        "${program_facts_found} definitions of the prompt as "
                        "\"constexpr const char* prompt = ...;\", not one")
 endif()
+# The literal must end the statement: a prompt split into adjacent literals is not read in part.
+if(NOT program_facts_text MATCHES "constexpr const char\\* prompt = \"[^\"\n]*\";")
+    program_facts_fail(${program_facts_pause} "the prompt is not one literal ending its statement")
+endif()
 string(REGEX MATCH "\"(.*)\"" program_facts_literal "${program_facts_prompts}")
 set(ORDERED_SET_DEMO_PAUSE_PROMPT "${CMAKE_MATCH_1}")
 if(NOT ORDERED_SET_DEMO_PAUSE_PROMPT MATCHES "^[] !#-[^-~]+$")
@@ -186,3 +196,19 @@ if(NOT ORDERED_SET_DEMO_PAUSE_PROMPT MATCHES "^[] !#-[^-~]+$")
                                               "not plain printable ASCII without quotes or "
                                               "backslashes")
 endif()
+
+# configure_file(@ONLY) for a text made from these facts, refusing a template that names a variable
+# not set or empty: configure_file would put nothing in its place, and the text would say less than
+# the program does without anyone seeing it.
+function(program_facts_configure template output)
+    file(READ ${template} text)
+    string(REGEX MATCHALL "@[A-Za-z_0-9]+@" names "${text}")
+    list(REMOVE_DUPLICATES names)
+    foreach(name IN LISTS names)
+        string(REGEX REPLACE "^@(.*)@$" "\\1" name ${name})
+        if("${${name}}" STREQUAL "")
+            message(FATAL_ERROR "${template} names @${name}@, which is not set or empty here")
+        endif()
+    endforeach()
+    configure_file(${template} ${output} @ONLY ${ARGN})
+endfunction()
