@@ -102,9 +102,8 @@ if runs format; then
     begin_pass format "formatting"
     # Every C and C++ file that git tracks, by git's own list. The checkout may belong to another
     # user than root, as on the forge: git reads it all the same when told so for this command.
-    mapfile -d '' sources < <(git -c safe.directory="$PWD" ls-files -z -- \
-        ':(icase)*.c' ':(icase)*.cc' ':(icase)*.cpp' ':(icase)*.cxx' \
-        ':(icase)*.h' ':(icase)*.hh' ':(icase)*.hpp' ':(icase)*.hxx')
+    suffixes=(c cc cpp cxx c++ h hh hpp hxx h++ ipp inl tpp)
+    mapfile -d '' sources < <(git -c safe.directory="$PWD" ls-files -z -- "${suffixes[@]/#/:(icase)*.}")
     ((${#sources[@]} > 0)) || { echo "git tracks no C or C++ file here" >&2; exit 1; }
     clang-format --dry-run --Werror "${sources[@]}"
     end_pass "${#sources[@]} tracked C and C++ files as .clang-format says"
