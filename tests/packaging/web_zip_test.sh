@@ -15,7 +15,9 @@ expect_checksum_beside "$zip"
 tree=$(unpack_as_a_user "$zip" "$work" './README.txt
 ./index.html
 ./ordered-set-demo.js
-./page.css' "$cmake" -E tar xf "$zip")
+./page.css
+./what-you-see.en.html
+./what-you-see.zh.html' "$cmake" -E tar xf "$zip")
 expect_readme "$tree" "$readme"
 mv "$tree" "$work/moved"
 echo "unpacked into $work/moved"

@@ -51,6 +51,15 @@ function(add_page_tests prefix page_directory)
     add_test(NAME ${prefix}GbkEncoderAgreesWithIconv
              COMMAND ${ORDERED_SET_DEMO_NODE} ${page_tests_source}/gbk_encoder_test.js)
     list(APPEND added ${prefix}GbkEncoderAgreesWithIconv)
+    # The page "What you see, why, and the fix" in each language, against its Markdown source.
+    set(languages en zh)
+    set(sources what-you-see.md what-you-see.zh.md)
+    foreach(language source IN ZIP_LISTS languages sources)
+        add_test(NAME ${prefix}WhatYouSee/${language}
+                 COMMAND ${ORDERED_SET_DEMO_NODE} ${page_tests_source}/what_you_see_test.js
+                         ${language} ${PROJECT_SOURCE_DIR}/docs/${source})
+        list(APPEND added ${prefix}WhatYouSee/${language})
+    endforeach()
     set_tests_properties(${added} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 180)
     set(page_tests_added ${added} PARENT_SCOPE)
 endfunction()

@@ -1,0 +1,79 @@
+"""Usage: doc_page_html.py LANGUAGE SOURCE OUTPUT
+
+Makes OUTPUT, a page of its own for the pages site, from SOURCE, a page of docs/ in Markdown, in
+LANGUAGE (en or zh): the Markdown stays the one text, and the site gets a copy at every build.
+The copy needs nothing from elsewhere (its style is in it, it names no font or script), fits a
+phone's width, and keeps the anchors of the Markdown: a line <a id="NAME"></a> before a heading
+becomes that heading's id, the same name in both.
+
+Links to the pages that the site also has point at them there; a link to any other page of the
+sources, which the site lacks, keeps its text and loses its target.
+"""
+
+import html
+import re
+import sys
+
+import markdown
+
+LANGUAGES = {"en": "en", "zh": "zh-CN"}
+# The pages of docs/ that the site has, by what the Markdown links to.
+SITE_PAGES = {
+    "what-you-see.md": "what-you-see.en.html",
+    "what-you-see.zh.md": "what-you-see.zh.html",
+    "browser.md": "index.html",
+}
+
+STYLE = """
+:root { color-scheme: light dark; }
+body { margin: 0 auto; max-width: 48rem; padding: 1rem; line-height: 1.55;
+       font-family: system-ui, sans-serif; overflow-wrap: anywhere; }
+h1, h2 { line-height: 1.3; }
+h2 { margin-top: 2.5rem; border-top: 1px solid #8888; padding-top: 1rem; }
+pre { overflow-x: auto; padding: 0.6rem; background: #8882; tab-size: 8; }
+code { font-family: ui-monospace, monospace; }
+pre code { overflow-wrap: normal; }
+table { display: block; overflow-x: auto; border-collapse: collapse; }
+th, td { border: 1px solid #8888; padding: 0.3rem 0.5rem; text-align: left; vertical-align: top; }
+"""
+
+
+def link_target(match):
+    text, target = match.group(1), match.group(2)
+    if re.match(r"[a-z]+:|#", target):
+        return match.group(0)
+    page, _, fragment = target.partition("#")
+    if page in SITE_PAGES:
+        return f"[{text}]({SITE_PAGES[page]}{'#' + fragment if fragment else ''})"
+    return text
+
+
+def main():
+    language, source, output = sys.argv[1:]
+    if language not in LANGUAGES:
+        sys.exit(f"doc_page_html.py: no language {language}; one of {', '.join(LANGUAGES)}")
+    with open(source, encoding="utf-8") as file:
+        text = file.read()
+    # A link is [text](target) with no bracket or parenthesis inside.
+    text = re.sub(r"\[([^\[\]]*)\]\(([^()\s]*)\)", link_target, text)
+    body = markdown.markdown(text, extensions=["fenced_code", "tables"], output_format="html")
+    # An anchor alone on its line is a paragraph of its own before its heading.
+    body, anchors = re.subn(
+        r'<p><a id="([^"]+)"></a></p>\s*<h([1-6])>', r'<h\2 id="\1">', body)
+    if anchors != text.count("<a id="):
+        sys.exit(f"doc_page_html.py: {source}: an anchor that is not alone on the line before a "
+                 "heading")
+    title = re.search(r"<h1[^>]*>(.*?)</h1>", body, re.S)
+    if not title:
+        sys.exit(f"doc_page_html.py: {source} has no heading of the first level for its title")
+    title = html.escape(html.unescape(re.sub(r"<[^>]+>", "", title.group(1))))
+    page = (f'<!DOCTYPE html>\n<html lang="{LANGUAGES[language]}">\n<head>\n'
+            f'<meta charset="utf-8">\n'
+            f'<meta name="viewport" content="width=device-width, initial-scale=1">\n'
+            f"<title>{title}</title>\n<style>{STYLE}</style>\n</head>\n<body>\n<main>\n"
+            f"{body}\n</main>\n</body>\n</html>\n")
+    with open(output, "w", encoding="utf-8") as file:
+        file.write(page)
+
+
+main()

@@ -1,0 +1,82 @@
+// Usage: node what_you_see_test.js LANGUAGE MARKDOWN
+// The page "What you see, why, and the fix" in LANGUAGE (en or zh), as the pages site has it beside
+// index.html, opened from disk at a phone's width in Chromium: it says its language, is read as
+// UTF-8, shows every heading of its Markdown source, MARKDOWN, with the same text and under the
+// same anchor (the web page's decoder links to them), asks for nothing outside its folder, fits
+// the phone's width without scrolling sideways, and links to its other language's page, which is
+// there too.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { pathToFileURL } = require('url');
+const { launchChromium, main, fail, expectEqual, pageDirectory } = require('./browser');
+
+const languages = { en: 'en', zh: 'zh-CN' };
+const [language, markdownFile] = process.argv.slice(2);
+
+// Each anchor of the Markdown and the text of the heading after it, its code spans shown as text.
+function headingsOf(markdown) {
+  const lines = markdown.split('\n');
+  const headings = [];
+  lines.forEach((line, index) => {
+    const anchor = /^<a id="([^"]+)"><\/a>$/.exec(line);
+    if (anchor) {
+      headings.push({ id: anchor[1], text: lines[index + 1].replace(/^#+ /, '').replace(/`/g, '') });
+    }
+  });
+  return headings;
+}
+
+main(async () => {
+  if (!(language in languages) || !markdownFile) {
+    throw new Error('usage: what_you_see_test.js en|zh MARKDOWN');
+  }
+  const expected = headingsOf(fs.readFileSync(markdownFile, 'utf8'));
+  if (expected.length === 0) {
+    throw new Error(`${markdownFile} has no anchor before a heading`);
+  }
+  const file = path.join(pageDirectory, `what-you-see.${language}.html`);
+  const browser = await launchChromium();
+  try {
+    const context = await browser.newContext({
+      viewport: { width: 360, height: 740 },
+      isMobile: true,
+      hasTouch: true,
+    });
+    const page = await context.newPage();
+    const requests = [];
+    page.on('request', (request) => requests.push(request.url()));
+    page.on('console', (message) => fail(`the page logged: ${message.text()}`));
+    page.on('pageerror', (error) => fail(`the page reported an error: ${error.message}`));
+    await page.goto(pathToFileURL(file).href);
+    const seen = await page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      characterSet: document.characterSet,
+      charsetMeta: Boolean(document.querySelector('meta[charset]')),
+      headings: [...document.querySelectorAll('h2[id]')].map((h) => ({ id: h.id, text: h.textContent })),
+      sideways: document.documentElement.scrollWidth - window.innerWidth,
+      otherLanguage: [...document.querySelectorAll('a[href^="what-you-see."]')].map((a) =>
+        a.getAttribute('href')),
+    }));
+    expectEqual(seen.lang, languages[language], 'the language of <html>');
+    expectEqual([seen.characterSet, seen.charsetMeta], ['UTF-8', true], 'its encoding, and a meta that names it');
+    expectEqual(seen.headings, expected, 'the anchored headings, as the Markdown has them');
+    if (seen.sideways > 0) {
+      fail(`at 360 pixels wide the page scrolls ${seen.sideways} pixels sideways`);
+    }
+    const other = `what-you-see.${language === 'en' ? 'zh' : 'en'}.html`;
+    expectEqual(seen.otherLanguage, [other], 'its links to the other language');
+    if (!fs.existsSync(path.join(pageDirectory, other))) {
+      fail(`${other} is not beside it`);
+    }
+    const own = pathToFileURL(pageDirectory + path.sep).href;
+    for (const request of requests) {
+      if (!request.startsWith(own)) {
+        fail(`the page asked for something outside its own files: ${request}`);
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+});
