@@ -11,8 +11,8 @@ mkdir -p "$logs"
 
 # shellcheck source=/dev/null # the release's own
 release=$(. /etc/os-release && echo "${ID:-}${VERSION_ID:-}")
-passes=(run-command dev sanitize clang windows web-build web benchmark package windows-package
-        web-package release)
+passes=(run-command dev sanitize clang macos-nearest windows web-build web benchmark package
+        windows-package web-package release)
 # Checks of our own files, whose verdict no release changes, run once: on Debian 12, the release
 # of the forge's other jobs and of the format's clang-format. Only Debian 12 has a second luit.
 if [[ $release == debian12 ]]; then
@@ -219,6 +219,24 @@ for program in build/clang/bin/*; do
         exit 1
     fi
 done
+
+# The macOS build's nearest form, on both releases: Debian 13's clang++ and libc++ are the nearer
+# to Apple's, Debian 12's those of the clang pass, and each C library holds the POSIX-only
+# compiles to its own headers. The tests that macOS can run, then the release build's run command
+# as the forge's Mac runs it, and none of the programs loads libstdc++.
+macos_nearest() {
+    cmake --workflow --preset macos-nearest
+    bash .ci/release-at-a-terminal macos-release-nearest
+    local program
+    for program in build/macos-nearest/bin/* build/macos-release-nearest/bin/*; do
+        if ldd "$program" | grep -E 'libstdc\+\+'; then
+            echo "$program loads libstdc++, though the macos builds are meant to use libc++ alone" >&2
+            return 1
+        fi
+    done
+}
+tests_pass macos-nearest "the macos build's nearest form: clang++ and libc++, the tests that macOS can run" \
+    macos_nearest
 
 tests_pass windows "built for Windows with MinGW-w64, tests under Wine" \
     cmake --workflow --preset windows

@@ -27,7 +27,25 @@ if(ORDERED_SET_DEMO_STATIC_RUNTIME)
         # library cannot do; the linker warns when one of them creeps in, and the warning stops
         # the build.
         add_link_options(-static LINKER:--fatal-warnings)
+    elseif(APPLE)
+        message(FATAL_ERROR "Apple's toolchain links no program statically, and every Mac has "
+                            "the runtime libraries: configure with ORDERED_SET_DEMO_STATIC_RUNTIME=OFF "
+                            "(the macos presets do).")
     else()
         add_link_options(-static-libstdc++ -static-libgcc)
     endif()
 endif()
+
+# The code that talks to the system (pause, the tests' helpers for processes and terminals) asks for
+# POSIX's interfaces and no more, in every build: g++ and clang++ define _GNU_SOURCE for C++ on
+# Linux, and glibc would then declare its own extensions too, which macOS's C library lacks. A file
+# that builds so here builds on macOS. Set on each file, in the folder whose targets build it; not
+# on a file that includes C++ streams, threads or the file system library, whose headers in
+# libstdc++ and libc++ need glibc's extensions.
+function(use_posix_interfaces_only)
+    if(NOT WIN32 AND NOT EMSCRIPTEN)
+        set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -U_GNU_SOURCE)
+        set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_DEFINITIONS
+                     _POSIX_C_SOURCE=200809L _XOPEN_SOURCE=700)
+    endif()
+endfunction()

@@ -2,12 +2,13 @@
 # Usage: installed_program_test.sh CMAKE BUILD_DIR EXPECTED
 # Installs into a scratch prefix, moves the tree elsewhere, and runs bin/ordered-set-demo without a
 # terminal, as typed and through links to it, with nothing of the build's on PATH: the command must
-# find the program and its pause from where it lies, and write exactly the program's bytes.
+# find the program and its pause from where it lies, and write exactly the program's bytes. macOS
+# runs it too: bash 3.2 and BSD's tools serve.
 set -euo pipefail
 
 cmake=$1 build_dir=$2 expected=$3
 expect_program_bytes=$(dirname "${BASH_SOURCE[0]}")/../support/expect_program_bytes.sh
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/installed-program.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # Folder names that a shell would split or expand if the command let it.
 installed=$work/'installed $(false) `false`; *'
@@ -49,11 +50,12 @@ for option in --version --help; do
     fi
 done
 
-# The status is the program's, a failure too: output that cannot be written ends it with 1.
+# The status is the program's, a failure too: output that cannot be written (standard output
+# closed, as on every POSIX system) ends it with 1.
 status=0
-env PATH="$system_path" "$moved/bin/ordered-set-demo" </dev/null >/dev/full 2>"$work/err" || status=$?
+env PATH="$system_path" "$moved/bin/ordered-set-demo" </dev/null >&- 2>"$work/err" || status=$?
 if [[ $status -ne 1 || $(<"$work/err") != *'ordered-set-demo: write error on standard output: '* ]]; then
-    echo "output to /dev/full: status $status (expected 1), standard error:" >&2
+    echo "standard output closed: status $status (expected 1), standard error:" >&2
     cat "$work/err" >&2
     exit 1
 fi

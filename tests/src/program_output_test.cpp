@@ -31,7 +31,7 @@ TEST(Program, WritesTheExpectedBytesAndExitsZero)
 TEST(Program, MakesOneWritePerListingAndPerAnswer)
 {
     run_request request = demo_run();
-    request.output = output_kind::packets;
+    request.output = output_kind::datagrams;
 
     const run_result result = run_program(request);
 

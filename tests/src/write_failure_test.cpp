@@ -77,19 +77,26 @@ TEST_P(WriteFailure, IsReportedOnStandardErrorWithStatusOne)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, WriteFailure,
-    ::testing::Values(failure_case{"full device", output_kind::dev_full, ENOSPC},
-                      failure_case{"closed", output_kind::closed, EBADF},
-                      failure_case{"reader gone with SIGPIPE ignored", output_kind::widowed_pipe,
-                                   EPIPE},
-                      failure_case{"file size limit at the first byte", output_kind::file, EFBIG,
-                                   failing_from::first_byte},
-                      failure_case{"file size limit at the second write", output_kind::file, EFBIG,
-                                   failing_from::second_write},
-                      failure_case{"file size limit at the last byte", output_kind::file, EFBIG,
-                                   failing_from::last_write_end}),
-    name_by_label{});
+// The full device is Linux's (/dev/full): a build of the tests that needs no more than POSIX, as
+// macOS's, leaves it out (ORDERED_SET_DEMO_POSIX_ONLY).
+std::vector<failure_case> failure_cases()
+{
+    std::vector<failure_case> cases = {
+        {"closed", output_kind::closed, EBADF},
+        {"reader gone with SIGPIPE ignored", output_kind::widowed_pipe, EPIPE},
+        {"file size limit at the first byte", output_kind::file, EFBIG, failing_from::first_byte},
+        {"file size limit at the second write", output_kind::file, EFBIG,
+         failing_from::second_write},
+        {"file size limit at the last byte", output_kind::file, EFBIG,
+         failing_from::last_write_end}};
+#if !ORDERED_SET_DEMO_POSIX_ONLY
+    cases.insert(cases.begin(), {"full device", output_kind::dev_full, ENOSPC});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, WriteFailure, ::testing::ValuesIn(failure_cases()),
+                         name_by_label{});
 
 // As with any Unix filter: once the reader has gone, SIGPIPE at its default ends the program.
 TEST(WriteFailure, ToAPipeWhoseReaderHasGoneEndsTheProgramBySigpipeAtItsDefault)
@@ -105,20 +112,36 @@ TEST(WriteFailure, ToAPipeWhoseReaderHasGoneEndsTheProgramBySigpipeAtItsDefault)
     EXPECT_EQ(result.errors, "");
 }
 
+struct failure_at_terminal_case
+{
+    const char* label;
+    const char* stdout_file; // where standard output goes, or else it is closed
+    int reason;
+};
+
+class WriteFailureAtATerminal : public ::testing::TestWithParam<failure_at_terminal_case>
+{
+};
+
 // The message is for the person at the console: it must be there to read while the pause holds the
 // console open, not only after the key has closed it.
-TEST(WriteFailureAtATerminal, IsOnScreenBeforeThePauseWaitsAndTheStatusIsStillOne)
+TEST_P(WriteFailureAtATerminal, IsOnScreenBeforeThePauseWaitsAndTheStatusIsStillOne)
 {
+    const failure_at_terminal_case& example = GetParam();
     pty_job::options options;
     options.program = demo_program();
     options.path = path_with_pause();
     options.settings = distinctive_settings();
-    options.stdout_file = "/dev/full";
+    if (example.stdout_file != nullptr) {
+        options.stdout_file = example.stdout_file;
+    } else {
+        options.stdout_closed = true;
+    }
     pty_job job(options);
 
     EXPECT_EQ(job.read_until(pause_prompt, patience),
               std::string("ordered-set-demo: write error on standard output: ") +
-                  std::strerror(ENOSPC) + "\r\n" + std::string(pause_prompt));
+                  std::strerror(example.reason) + "\r\n" + std::string(pause_prompt));
 
     job.type("x");
     const pty_job::event ended = job.next_event(patience);
@@ -127,5 +150,18 @@ TEST(WriteFailureAtATerminal, IsOnScreenBeforeThePauseWaitsAndTheStatusIsStillOn
     EXPECT_EQ(job.read_rest(quiet), pause_line_end);
     expect_terminal_as_before(job);
 }
+
+// As above, the full device only where there is one.
+std::vector<failure_at_terminal_case> failures_at_terminal()
+{
+    std::vector<failure_at_terminal_case> cases = {{"closed", nullptr, EBADF}};
+#if !ORDERED_SET_DEMO_POSIX_ONLY
+    cases.insert(cases.begin(), {"full device", "/dev/full", ENOSPC});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, WriteFailureAtATerminal,
+                         ::testing::ValuesIn(failures_at_terminal()), name_by_label{});
 
 } // namespace

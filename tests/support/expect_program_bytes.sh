@@ -14,7 +14,7 @@ if [[ $1 == --after-ninja ]]; then
 fi
 expected=$1
 shift
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/program-bytes.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 status=0

@@ -1,26 +1,25 @@
 #include "pty_job.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "argument_vector.hpp"
 #include "child_environment.hpp"
+#include "close_on_exec.hpp"
 #include "fail_with_errno.hpp"
 #include "write_exactly.hpp"
 
@@ -30,6 +29,67 @@ namespace {
 constexpr char job_stopped = 'S';
 constexpr char job_ended = 'E';
 constexpr char continue_job = 'C';
+
+// A new pseudo-terminal, both sides open and closed on exec, by POSIX's own calls (openpty(3) is
+// in <pty.h> on Linux and in <util.h> on macOS). Given `settings`, the terminal starts with them.
+void open_terminal(int& master, int& slave, const termios* settings)
+{
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) {
+        fail_with_errno("posix_openpt");
+    }
+    const char* name = grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
+    slave = name != nullptr ? open(name, O_RDWR | O_NOCTTY) : -1;
+    if (slave < 0) {
+        const int reason = errno;
+        close(master);
+        errno = reason;
+        fail_with_errno("the other side of a pseudo-terminal");
+    }
+    close_on_exec(master);
+    close_on_exec(slave);
+    const winsize size{24, 80, 0, 0};
+    if ((settings != nullptr && tcsetattr(slave, TCSAFLUSH, settings) != 0) ||
+        ioctl(slave, TIOCSWINSZ, &size) != 0) {
+        fail_with_errno("setting up the pseudo-terminal");
+    }
+}
+
+// The child's part of what login_tty(3) does, which POSIX lacks: a session of its own, `terminal`
+// its controlling terminal and its standard input, output and error.
+bool take_terminal(int terminal)
+{
+    if (setsid() < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0) {
+        return false;
+    }
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (dup2(terminal, fd) < 0) {
+            return false;
+        }
+    }
+    if (terminal > 2) {
+        close(terminal);
+    }
+    return true;
+}
+
+// The processor time that the children this process has waited for used, to the microsecond.
+std::int64_t children_processor_time()
+{
+    rusage used{};
+    getrusage(RUSAGE_CHILDREN, &used);
+    return (static_cast<std::int64_t>(used.ru_utime.tv_sec) + used.ru_stime.tv_sec) * 1000000 +
+           used.ru_utime.tv_usec + used.ru_stime.tv_usec;
+}
+
+// Lets `period` pass (std::this_thread's sleep would need more than POSIX on glibc).
+void sleep_for(std::chrono::milliseconds period)
+{
+    timespec left{static_cast<time_t>(period.count() / 1000),
+                  static_cast<long>(period.count() % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
 
 bool read_exactly(int fd, void* data, std::size_t size)
 {
@@ -85,6 +145,8 @@ bool wait_readable(int fd, std::chrono::milliseconds limit, int events = -1)
             const int fd = open(job.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, STDOUT_FILENO);
             close(fd);
+        } else if (job.stdout_closed) {
+            close(STDOUT_FILENO);
         }
         execve(argv[0], argv, envp);
         _exit(127);
@@ -103,8 +165,10 @@ bool wait_readable(int fd, std::chrono::milliseconds limit, int events = -1)
         }
         if (WIFSTOPPED(status)) {
             tcsetpgrp(STDIN_FILENO, getpgrp()); // the shell takes the terminal back
+            const std::int64_t used = children_processor_time();
             write_exactly(events, &job_stopped, 1);
             write_exactly(events, &status, sizeof status);
+            write_exactly(events, &used, sizeof used);
             char command = 0;
             if (!read_exactly(commands, &command, 1)) {
                 _exit(1);
@@ -113,91 +177,20 @@ bool wait_readable(int fd, std::chrono::milliseconds limit, int events = -1)
             kill(-job_pid, SIGCONT);
             continue;
         }
+        const std::int64_t used = children_processor_time();
         write_exactly(events, &job_ended, 1);
         write_exactly(events, &status, sizeof status);
+        write_exactly(events, &used, sizeof used);
         _exit(0);
     }
-}
-
-// Fields of /proc/PID/stat after the command name: state, ppid, pgrp, ...
-struct process_stat
-{
-    std::string name;
-    char state = 0;
-    pid_t parent = 0;
-    pid_t group = 0;
-};
-
-bool read_stat(pid_t pid, process_stat& stat)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(file, line)) {
-        return false;
-    }
-    const auto open = line.find('(');
-    const auto close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) {
-        return false;
-    }
-    stat.name = line.substr(open + 1, close - open - 1);
-    int parent = 0;
-    int process_group = 0;
-    if (std::sscanf(line.c_str() + close + 2, "%c %d %d", &stat.state, &parent, &process_group) !=
-        3) {
-        return false;
-    }
-    stat.parent = parent;
-    stat.group = process_group;
-    return true;
-}
-
-// Whether process `pid` descends from `ancestor`, however many processes lie between.
-bool descends_from(pid_t pid, pid_t ancestor)
-{
-    process_stat stat;
-    while (pid > 1 && read_stat(pid, stat)) {
-        if (stat.parent == ancestor) {
-            return true;
-        }
-        pid = stat.parent;
-    }
-    return false;
-}
-
-// The first process that `wanted` accepts, looked for until `limit` is over.
-template <typename Wanted> pid_t find_process(Wanted wanted, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    do {
-        if (DIR* processes = opendir("/proc")) {
-            while (const dirent* entry = readdir(processes)) {
-                const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-                process_stat stat;
-                if (pid > 0 && read_stat(pid, stat) && wanted(pid, stat)) {
-                    closedir(processes);
-                    return pid;
-                }
-            }
-            closedir(processes);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return -1;
 }
 
 } // namespace
 
 pty_job::pty_job(const options& job)
 {
-    termios requested = job.settings;
-    winsize size{24, 80, 0, 0};
-    if (openpty(&master_, &slave_, nullptr, &requested, &size) != 0) {
-        fail_with_errno("openpty");
-    }
+    open_terminal(master_, slave_, &job.settings);
     initial_ = settings();
-    fcntl(master_, F_SETFD, FD_CLOEXEC);
-    fcntl(slave_, F_SETFD, FD_CLOEXEC);
     if (job.nonblocking) {
         fcntl(slave_, F_SETFL, fcntl(slave_, F_GETFL) | O_NONBLOCK);
     }
@@ -205,8 +198,8 @@ pty_job::pty_job(const options& job)
 
     int event_pipe[2];
     int command_pipe[2];
-    if (pipe2(event_pipe, O_CLOEXEC) != 0 || pipe2(command_pipe, O_CLOEXEC) != 0) {
-        fail_with_errno("pipe2");
+    if (!pipe_closed_on_exec(event_pipe) || !pipe_closed_on_exec(command_pipe)) {
+        fail_with_errno("pipe");
     }
 
     // Everything the child needs is made before fork(): after it, only plain system calls.
@@ -229,7 +222,7 @@ pty_job::pty_job(const options& job)
         close(master_);
         close(event_pipe[0]);
         close(command_pipe[1]);
-        if (login_tty(slave_) != 0) {
+        if (!take_terminal(slave_)) {
             _exit(126);
         }
         run_shell(job, command.argv(), environment.envp(), event_pipe[1], command_pipe[0]);
@@ -335,7 +328,7 @@ void pty_job::await_read(std::chrono::milliseconds limit) const
         if (std::chrono::steady_clock::now() > deadline) {
             throw std::runtime_error("what was typed was never read");
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sleep_for(std::chrono::milliseconds(1));
     }
 }
 
@@ -361,53 +354,20 @@ pty_job::event pty_job::next_event(std::chrono::milliseconds limit)
 {
     char kind = 0;
     event what;
+    std::int64_t used = 0;
     if (!wait_readable(events_, limit) || !read_exactly(events_, &kind, 1) ||
-        !read_exactly(events_, &what.wait_status, sizeof what.wait_status)) {
+        !read_exactly(events_, &what.wait_status, sizeof what.wait_status) ||
+        !read_exactly(events_, &used, sizeof used)) {
         throw std::runtime_error("the job neither stopped nor ended in time");
     }
     what.stopped = kind == job_stopped;
+    what.processor_time = std::chrono::microseconds(used);
     return what;
 }
 
 void pty_job::resume()
 {
     write_exactly(commands_, &continue_job, 1);
-}
-
-pid_t pty_job::find_in_job(const std::string& name, std::chrono::milliseconds limit) const
-{
-    const pid_t found = find_process(
-        [&](pid_t, const process_stat& stat) { return stat.name == name && stat.group == job_; },
-        limit);
-    if (found < 0) {
-        throw std::runtime_error("no process " + name + " in the job");
-    }
-    return found;
-}
-
-pid_t pty_job::find_below_job(const std::string& name, std::chrono::milliseconds limit) const
-{
-    const pid_t found = find_process(
-        [&](pid_t pid, const process_stat& stat) {
-            return stat.name == name && (pid == job_ || descends_from(pid, job_));
-        },
-        limit);
-    if (found < 0) {
-        throw std::runtime_error("no process " + name + " started by the job");
-    }
-    return found;
-}
-
-void pty_job::await_stopped(pid_t pid, std::chrono::milliseconds limit) const
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    process_stat stat;
-    while (!read_stat(pid, stat) || stat.state != 'T') {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            throw std::runtime_error("process " + std::to_string(pid) + " did not stop");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
 }
 
 bool same_settings(const termios& a, const termios& b)
@@ -419,9 +379,7 @@ termios distinctive_settings()
 {
     int master = -1;
     int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
-        fail_with_errno("openpty");
-    }
+    open_terminal(master, slave, nullptr);
     termios settings{};
     tcgetattr(slave, &settings);
     close(slave);

@@ -11,7 +11,9 @@
 // Runs a program as the foreground job of a pseudo-terminal of its own, the way an interactive
 // shell would: a small job-control shell leads the terminal's session and puts the program in a
 // process group of its own, so a stop by Ctrl-Z really stops it and a continue really resumes it.
-// The test plays the person at the keyboard through the master side.
+// The test plays the person at the keyboard through the master side. Made of POSIX's interfaces
+// alone (the build compiles it so), it runs on macOS as on Linux; finding the processes that a job
+// started is Linux's (job_processes.hpp).
 class pty_job
 {
 public:
@@ -24,6 +26,7 @@ public:
                                               // TERM is xterm unless set here
         termios settings{};                   // the terminal's settings before the program starts
         std::string stdout_file;    // if set, the program's standard output goes there instead
+        bool stdout_closed = false; // else, if set, the program starts with it closed
         bool ignore_hangup = false; // start the program with SIGHUP ignored, as nohup does
         std::string typed_ahead;    // keys typed before the program starts
         bool nonblocking = false; // the terminal's opening left non-blocking by an earlier program
@@ -33,6 +36,10 @@ public:
     {
         bool stopped = false; // else it ended
         int wait_status = 0;
+        // The processor time, user and system together, that the job's processes used, as the
+        // kernel counted it for its shell (getrusage(2), RUSAGE_CHILDREN): once the job has ended,
+        // all it used from its start on, the time its processes took to start included.
+        std::chrono::microseconds processor_time{};
     };
 
     explicit pty_job(const options& job);
@@ -66,13 +73,9 @@ public:
     // What `fg` does: hands the terminal back to the stopped job and continues it.
     void resume();
 
-    // The pid of the process named `name` in the job, once it is running.
-    pid_t find_in_job(const std::string& name, std::chrono::milliseconds limit) const;
-    // The pid of a process named `name` that the job started, in whatever session: the one that
-    // luit starts on a terminal of its own, say.
-    pid_t find_below_job(const std::string& name, std::chrono::milliseconds limit) const;
-    // Waits until process `pid` is stopped.
-    void await_stopped(pid_t pid, std::chrono::milliseconds limit) const;
+    // The program that the job started, which leads the job's process group; its pid is the
+    // group's.
+    pid_t leader() const { return job_; }
 
 private:
     int master_ = -1;

@@ -12,6 +12,7 @@
 
 #include "argument_vector.hpp"
 #include "child_environment.hpp"
+#include "close_on_exec.hpp"
 #include "fail_with_errno.hpp"
 
 namespace {
@@ -36,15 +37,34 @@ struct descriptor
 void make_pipe(descriptor& read_end, descriptor& write_end)
 {
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
-        fail_with_errno("pipe2");
+    if (!pipe_closed_on_exec(ends)) {
+        fail_with_errno("pipe");
     }
     read_end.fd = ends[0];
     write_end.fd = ends[1];
 }
 
-// Reads both streams until both end or the deadline passes. False on the deadline.
-bool collect(int out_fd, int err_fd, run_result& result,
+// Takes what is queued on a datagram socket, a datagram a read, without waiting for more.
+void take_queued(int fd, run_result& result)
+{
+    pollfd entry{fd, POLLIN, 0};
+    while (poll(&entry, 1, 0) > 0) {
+        char buffer[65536];
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count <= 0) {
+            return;
+        }
+        const std::string datagram(buffer, static_cast<std::size_t>(count));
+        result.writes.push_back(datagram);
+        result.output += datagram;
+    }
+}
+
+// Reads both streams until both end or the deadline passes. False on the deadline. A datagram
+// socket never ends, so with `output_is_datagrams` standard output is over once standard error
+// is: the program and all that shared its standard error have ended, and what they wrote was
+// queued before that.
+bool collect(int out_fd, int err_fd, bool output_is_datagrams, run_result& result,
              std::chrono::steady_clock::time_point deadline)
 {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
@@ -66,6 +86,10 @@ bool collect(int out_fd, int err_fd, run_result& result,
             const ssize_t count = read(entry.fd, buffer, sizeof buffer);
             if (count <= 0) {
                 entry.fd = -1; // end of stream (or a read error, which ends it just the same)
+                if (&entry == &fds[1] && output_is_datagrams && fds[0].fd >= 0) {
+                    take_queued(fds[0].fd, result);
+                    fds[0].fd = -1;
+                }
                 continue;
             }
             const std::string chunk(buffer, static_cast<std::size_t>(count));
@@ -165,13 +189,15 @@ run_result run_program(const run_request& request)
         make_pipe(output_read, output_write);
         posix_spawn_file_actions_adddup2(&actions, output_write.fd, 1);
         break;
-    case output_kind::packets: {
+    case output_kind::datagrams: {
         int ends[2];
-        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+        if (socketpair(AF_UNIX, SOCK_DGRAM, 0, ends) != 0) {
             fail_with_errno("socketpair");
         }
         output_read.fd = ends[0];
         output_write.fd = ends[1];
+        close_on_exec(ends[0]);
+        close_on_exec(ends[1]);
         posix_spawn_file_actions_adddup2(&actions, output_write.fd, 1);
         break;
     }
@@ -240,7 +266,8 @@ run_result run_program(const run_request& request)
 
     run_result result;
     const auto deadline = std::chrono::steady_clock::now() + request.limit;
-    result.finished = collect(output_read.fd, errors_read.fd, result, deadline);
+    result.finished = collect(output_read.fd, errors_read.fd,
+                              request.output == output_kind::datagrams, result, deadline);
     if (!result.finished) {
         kill(pid, SIGKILL);
     }

@@ -19,8 +19,8 @@ enum class input_kind
 enum class output_kind
 {
     pipe,
-    packets, // a SOCK_SEQPACKET socket: every write(2) arrives as one packet of its own
-    file,    // a regular file of the test's own, read back into run_result::output
+    datagrams, // a datagram socket: every write(2) arrives as one datagram of its own
+    file,      // a regular file of the test's own, read back into run_result::output
     dev_full,
     closed,
     widowed_pipe, // a pipe whose reading end is closed before the program starts
@@ -43,7 +43,7 @@ struct run_result
 {
     bool finished = false;           // false: still running at the limit, and killed
     int wait_status = 0;             // as waitpid(2) reports it
-    std::vector<std::string> writes; // standard output, one entry a read (a packet, with packets)
+    std::vector<std::string> writes; // standard output, one entry a read (a datagram, if so)
     std::string output;              // standard output, all of it
     std::string errors;              // standard error, all of it
 };

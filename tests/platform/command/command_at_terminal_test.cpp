@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include "test_name.hpp"
 
 // COMMAND_UNDER_TEST is the command a user types: the build tree's command/ordered-set-demo, which
-// the run command runs, or bin/ordered-set-demo of the archive, unpacked and moved.
+// the run command runs, bin/ordered-set-demo of the archive, unpacked and moved, or the run
+// command's of a release build (.ci/release-at-a-terminal). UTF8_LOCALE is a UTF-8 locale that
+// the system has by its own name.
 
 namespace {
 
@@ -48,9 +51,18 @@ TEST_P(CommandAtATerminal, ShowsTheLinesWaitsForAKeyAndEndsWithZero)
     expect_terminal_as_before(job);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, CommandAtATerminal,
-                         ::testing::Values(terminal_case{"UTF-8", "C.UTF-8", true},
-                                           terminal_case{"GBK", "zh_CN.GBK", false}),
+// A GBK locale is one that localedef made, on Linux: a build of the tests that needs no more than
+// POSIX, as macOS's, leaves that terminal out (ORDERED_SET_DEMO_POSIX_ONLY).
+std::vector<terminal_case> terminals()
+{
+    std::vector<terminal_case> cases = {{"UTF-8", UTF8_LOCALE, true}};
+#if !ORDERED_SET_DEMO_POSIX_ONLY
+    cases.push_back({"GBK", "zh_CN.GBK", false});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CommandAtATerminal, ::testing::ValuesIn(terminals()),
                          name_by_label{});
 
 } // namespace

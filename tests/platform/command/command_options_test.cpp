@@ -53,7 +53,7 @@ TEST_P(CommandAnswers, PrintsItsAnswerAndEndsWithZeroWithoutWaitingForAKey)
     options.program = COMMAND_UNDER_TEST;
     options.arguments = {example.argument};
     options.path = system_path();
-    options.environment = {"LC_ALL=C.UTF-8"};
+    options.environment = {std::string("LC_ALL=") + UTF8_LOCALE};
     options.settings = distinctive_settings();
     pty_job job(options);
 

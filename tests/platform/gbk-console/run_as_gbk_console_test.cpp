@@ -17,6 +17,7 @@
 #include "expected_output.hpp"
 #include "fail_with_errno.hpp"
 #include "gbk.hpp"
+#include "job_processes.hpp"
 #include "pty_job.hpp"
 #include "run_program.hpp"
 #include "terminal_expectations.hpp"
@@ -144,7 +145,7 @@ TEST_P(AtAUtf8TerminalGivenAPaste, ForgetsItWaitsOnForAKeyAndLeavesNothingBehind
     const std::string shown = job.read_until(pause_prompt, patience);
     ASSERT_EQ(shown.substr(shown.size() - pause_prompt.size()), pause_prompt)
         << "pause did not ask to mark pastes through luit";
-    std::ifstream maps("/proc/" + std::to_string(job.find_below_job("pause", patience)) + "/maps");
+    std::ifstream maps("/proc/" + std::to_string(find_below_job(job, "pause", patience)) + "/maps");
     const std::string loaded(std::istreambuf_iterator<char>(maps), {});
     ASSERT_NE(loaded.find(STOPPED_CLOCK_LIBRARY), std::string::npos)
         << "pause runs without the stopped clock";
@@ -203,7 +204,7 @@ TEST_P(AtAUtf8TerminalInterrupted, EndsTheWaitAndTheProgramsStatusStillComesBack
     pty_job job(launcher_at_terminal("C.UTF-8"));
     job.read_until(pause_prompt, patience);
     // pause waits on luit's terminal, which only its descriptors show.
-    const termios waiting = input_terminal_settings(job.find_below_job("pause", patience));
+    const termios waiting = input_terminal_settings(find_below_job(job, "pause", patience));
     ASSERT_EQ(waiting.c_lflag & ECHO, 0U) << "pause waits with echo on: its key would show";
 
     job.type(std::string(1, example.key));
@@ -244,7 +245,7 @@ TEST_P(AtATerminalSuspended, CtrlZAndFgLeaveTheWholeRunWaitingForAKeyEveryTime)
     pty_job job(launcher_at_terminal(example.locale));
     job.read_until(pause_prompt, patience);
     // Under luit, pause is in a session of its own, out of the test's sight.
-    const pid_t pause = example.stops ? job.find_in_job("pause", patience) : -1;
+    const pid_t pause = example.stops ? find_in_job(job, "pause", patience) : -1;
 
     for (int round = 1; round <= 32; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -252,7 +253,7 @@ TEST_P(AtATerminalSuspended, CtrlZAndFgLeaveTheWholeRunWaitingForAKeyEveryTime)
         std::string shown;
         if (example.stops) {
             ASSERT_TRUE(job.next_event(patience).stopped);
-            job.await_stopped(pause, patience);
+            await_stopped(pause, patience);
             EXPECT_TRUE(same_settings(job.settings(), job.initial_settings()))
                 << "stopped in key mode";
             shown = job.read_rest(quiet);

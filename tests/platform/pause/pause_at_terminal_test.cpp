@@ -3,10 +3,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -54,44 +52,6 @@ void expect_key_mode(const pty_job& job)
 void expect_still_waiting(pty_job& job)
 {
     EXPECT_THROW(job.next_event(quiet), std::runtime_error) << "the wait ended without a key";
-}
-
-// Whether `signo` is ignored in process `pid`, as /proc/PID/status shows it.
-bool ignores(pid_t pid, int signo)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("SigIgn:", 0) == 0) {
-            const std::uint64_t mask = std::stoull(line.substr(7), nullptr, 16);
-            return (mask >> (signo - 1) & 1U) != 0;
-        }
-    }
-    throw std::runtime_error("no SigIgn line for process " + std::to_string(pid));
-}
-
-// The processor time that process `pid` has used so far, in user and system mode together, as the
-// kernel counts it in /proc/PID/stat (utime and stime, in clock ticks).
-std::chrono::milliseconds processor_time(pid_t pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(file, line);
-    // The name, in parentheses, may hold blanks; the fields after it do not.
-    const auto name_end = line.rfind(')');
-    if (name_end == std::string::npos) {
-        throw std::runtime_error("no stat for process " + std::to_string(pid));
-    }
-    std::istringstream fields(line.substr(name_end + 1));
-    std::string skipped;
-    for (int field = 3; field < 14; ++field) { // state to cmajflt
-        fields >> skipped;
-    }
-    long long user = 0;
-    long long system = 0;
-    if (!(fields >> user >> system)) {
-        throw std::runtime_error("no processor time in the stat of process " + std::to_string(pid));
-    }
-    return std::chrono::milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
 }
 
 struct key_case
@@ -238,9 +198,11 @@ class PauseWaitingOnANonBlockingTerminal : public ::testing::TestWithParam<nonbl
 
 // On a non-blocking opening a read finds nothing at once, and a pause that only read again would
 // still end at the key, but spin meanwhile, using a processor for the whole wait. Counted by the
-// kernel, not measured by a clock: the processor time that pause uses while the test waits must
-// stay below a tenth of that wait, which a pause blocked waiting for the terminal, using next to
-// none, never comes near however busy the machine is.
+// kernel, not measured by a clock: the processor time that pause uses in all, from its start to
+// the key that ends a wait of two seconds, must stay below a tenth of that wait, which a pause
+// blocked waiting for the terminal, using next to none, never comes near however busy the machine
+// is. The kernel counts it for pause's parent, the job's shell (getrusage(2)), as on every POSIX
+// system.
 TEST_P(PauseWaitingOnANonBlockingTerminal, UsesNextToNoProcessorTimeUntilTheKey)
 {
     constexpr std::chrono::seconds waited{2};
@@ -249,18 +211,17 @@ TEST_P(PauseWaitingOnANonBlockingTerminal, UsesNextToNoProcessorTimeUntilTheKey)
     options.nonblocking = true;
     pty_job job(options);
     job.read_until(pause_prompt, patience);
-    const pid_t pause = job.find_in_job("pause", patience);
     job.type(GetParam().before);
     job.await_read(patience);
 
-    const std::chrono::milliseconds used_before = processor_time(pause);
     std::this_thread::sleep_for(waited);
-    const std::chrono::milliseconds used = processor_time(pause) - used_before;
+    job.type(GetParam().key);
+
+    const pty_job::event ended = job.next_event(patience);
+    expect_ended_with_status_zero(ended);
+    const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(ended.processor_time);
     EXPECT_LT(used, most_used) << "pause used " << used.count() << " ms of processor time while it "
                                << "waited " << waited.count() << " s for the terminal";
-
-    job.type(GetParam().key);
-    expect_ended_with_status_zero(job.next_event(patience));
     EXPECT_TRUE(same_settings(job.settings(), job.initial_settings()));
 }
 
@@ -294,7 +255,7 @@ TEST_P(PauseInterrupted, EndsByTheSignalAndRestoresTheTerminal)
         expect_key_mode(job); // echo off: an echo of the key is then the harmless one
         job.type(example.keys);
     } else {
-        ASSERT_EQ(kill(job.find_in_job("pause", patience), example.signo), 0);
+        ASSERT_EQ(kill(job.leader(), example.signo), 0); // pause is the job's program
     }
 
     const pty_job::event ended = job.next_event(patience);
@@ -334,11 +295,9 @@ TEST(PauseStopped, GivesTheTerminalBackAndAfterFgWaitsAgainForAKey)
 {
     pty_job job(pause_at_terminal());
     job.read_until(pause_prompt, patience);
-    const pid_t pause = job.find_in_job("pause", patience);
 
-    job.type("\x1a"); // Ctrl-Z
-    ASSERT_TRUE(job.next_event(patience).stopped);
-    job.await_stopped(pause, patience);
+    job.type("\x1a");                              // Ctrl-Z
+    ASSERT_TRUE(job.next_event(patience).stopped); // pause itself, the job's program, stopped
     EXPECT_TRUE(same_settings(job.settings(), job.initial_settings())) << "stopped in key mode";
     EXPECT_EQ(job.read_rest(quiet), pause_line_end);
 
@@ -366,16 +325,18 @@ TEST(PauseRedirected, PromptsOnTheTerminalWhileStandardOutputHoldsOnlyTheProgram
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), expected_output());
 }
 
-// Under nohup SIGHUP stays ignored, so a terminal that goes away cannot end pause by the signal:
-// the read learns of it instead, and the wait ends as after a key, since nobody is left to answer.
+// Under nohup SIGHUP stays ignored, so neither the signal itself nor a terminal that goes away can
+// end pause by it: the read learns of the hang-up instead, and the wait ends as after a key, since
+// nobody is left to answer.
 TEST(PauseHungUpWithSighupIgnored, KeepsItIgnoredAndEndsTheWaitWithStatusZero)
 {
     pty_job::options options = pause_at_terminal();
     options.ignore_hangup = true;
     pty_job job(options);
     job.read_until(pause_prompt, patience);
-    EXPECT_TRUE(ignores(job.find_in_job("pause", patience), SIGHUP));
 
+    ASSERT_EQ(kill(job.leader(), SIGHUP), 0); // pause is the job's program
+    expect_still_waiting(job);
     job.hang_up();
 
     expect_ended_with_status_zero(job.next_event(patience));
@@ -396,5 +357,54 @@ TEST(PauseHungUpInAPasteWithSighupIgnored, EndsTheWaitWithStatusZero)
 
     expect_ended_with_status_zero(job.next_event(patience));
 }
+
+struct marked_paste_case
+{
+    const char* label;
+    bool body_byte_per_write; // the paste after its start mark, else the paste and a key at once
+};
+
+class PauseGivenAMarkedPaste : public ::testing::TestWithParam<marked_paste_case>
+{
+};
+
+// A paste that the terminal marks is no key press. Once its start mark has come whole, no moment
+// runs out while the rest comes, however slowly: pause reads it to its end mark and forgets it,
+// echoes none of it, and the wait goes on until a key; a key typed in the same write as the paste
+// is that key. Nothing here waits on time, so the clock runs as it does (the tests that stop it
+// are Linux's, pause_key_end_test.cpp).
+TEST_P(PauseGivenAMarkedPaste, ReadsItWholeForgetsItAndEndsOnlyAtAKey)
+{
+    pty_job::options options = pause_at_terminal();
+    options.program = "/bin/sh";
+    options.arguments = {"-c",
+                         "pause && IFS= read -r line && printf 'the shell read: %s\\n' \"$line\""};
+    pty_job job(options);
+    job.read_until(pause_prompt, patience);
+
+    const std::string paste = marked_paste();
+    const std::string start_mark = "\x1b[200~";
+    if (GetParam().body_byte_per_write) {
+        job.type(start_mark);
+        job.type_byte_by_byte(paste.substr(start_mark.size()), patience);
+        expect_still_waiting(job);
+        EXPECT_EQ(job.read_rest(quiet), "") << "the paste was echoed";
+        job.type("x");
+    } else {
+        job.type(paste + "x");
+    }
+
+    EXPECT_EQ(job.read_until("\r\n", patience), pause_line_end)
+        << "the paste or the key was echoed";
+    job.type("typed afterwards\r");
+    expect_ended_with_status_zero(job.next_event(patience));
+    EXPECT_EQ(job.read_rest(quiet), "typed afterwards\r\nthe shell read: typed afterwards\r\n");
+    expect_terminal_as_before(job);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pastes, PauseGivenAMarkedPaste,
+                         ::testing::Values(marked_paste_case{"body byte per write", true},
+                                           marked_paste_case{"with a key in one write", false}),
+                         name_by_label{});
 
 } // namespace

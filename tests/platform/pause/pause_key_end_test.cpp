@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "built_programs.hpp"
+#include "job_processes.hpp"
 #include "pty_job.hpp"
 #include "terminal_expectations.hpp"
 #include "test_name.hpp"
@@ -47,7 +48,7 @@ pty_job::options pause_with_its_time_stopped()
 // only by the machine's speed.
 void expect_time_stopped(const pty_job& job)
 {
-    const pid_t pause = job.find_in_job("pause", patience);
+    const pid_t pause = find_in_job(job, "pause", patience);
     std::ifstream maps("/proc/" + std::to_string(pause) + "/maps");
     for (std::string line; std::getline(maps, line);) {
         if (line.find(STOPPED_CLOCK_LIBRARY) != std::string::npos) {
@@ -188,7 +189,7 @@ TEST(PauseKeyComingLate, HasTheWholeMomentForItsRestFromItsFirstByteOn)
     pty_job job(options);
     job.read_until(pause_prompt, patience);
     expect_time_stopped(job);
-    await_blocked_reading_its_input(job.find_in_job("pause", patience));
+    await_blocked_reading_its_input(find_in_job(job, "pause", patience));
 
     move_clock_on(moved, 10000);
     job.type("\x1b");
