@@ -346,24 +346,50 @@ TEST(WithALuitThatEndsBeforeTheCommandReportsItsStatus, SaysSoFailsAndLeavesTheT
     expect_terminal_as_before(job);
 }
 
-TEST(AtATerminalWithoutLuit, RunsTheProgramDirectlyAfterAOneLineHint)
+// Where luit is missing, the hint names the line that installs it on the system that `uname -s`
+// names: Debian's package, or Homebrew's on a Mac (a stand-in uname says Darwin here).
+struct without_luit_case
 {
-    // The launcher finds `locale` here, and neither luit nor anything else from /usr/bin.
+    const char* system;
+    const char* uname; // the script that stands for uname, or nullptr for the machine's own
+    const char* install_line;
+};
+
+class AtATerminalWithoutLuit : public testing::TestWithParam<without_luit_case>
+{
+};
+
+TEST_P(AtATerminalWithoutLuit, RunsTheProgramDirectlyAfterAOneLineHint)
+{
+    // The launcher finds `locale` and `uname` here, and neither luit nor anything else from
+    // /usr/bin.
     const std::string tools = awkward_folder();
-    if (symlink("/usr/bin/locale", (tools + "locale").c_str()) != 0) {
-        fail_with_errno("symlink");
+    for (const char* tool : {"locale", "uname"}) {
+        if (tool == std::string("uname") && GetParam().uname != nullptr) {
+            write_script(tools + tool, GetParam().uname);
+        } else if (symlink(("/usr/bin/" + std::string(tool)).c_str(), (tools + tool).c_str()) !=
+                   0) {
+            fail_with_errno(std::string("symlink ") + tool);
+        }
     }
     pty_job::options options = launcher_at_terminal("C.UTF-8");
     options.path = pause_directory() + ":" + tools;
     pty_job job(options);
 
     EXPECT_EQ(job.read_until(pause_prompt, patience),
-              "run-as-gbk-console: the Chinese lines need a GBK terminal or luit (sudo apt-get "
-              "install luit)\r\n" +
-                  expected_output_on_terminal() + std::string(pause_prompt));
+              "run-as-gbk-console: the Chinese lines need a GBK terminal or luit (" +
+                  std::string(GetParam().install_line) + ")\r\n" + expected_output_on_terminal() +
+                  std::string(pause_prompt));
 
     press_key_and_expect_a_clean_end(job);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, AtATerminalWithoutLuit,
+    testing::Values(without_luit_case{"ThisLinux", nullptr, "sudo apt-get install luit"},
+                    without_luit_case{"AMac", "[ \"$1\" = -s ] && echo Darwin",
+                                      "brew install luit"}),
+    [](const testing::TestParamInfo<without_luit_case>& each) { return each.param.system; });
 
 TEST(AtATerminalRedirected, PassesTheBytesToTheFileUntouched)
 {
