@@ -42,6 +42,7 @@ var pasteReader = (function () {
   var CHINESE = /[\u3000-\u303f\u3400-\u4dbf\u4e00-\u9fff\uf900-\ufaff\uff00-\uffef]/;
   var CHINESE_EVERYWHERE = new RegExp(CHINESE.source, 'g');
   var BEYOND_ASCII = /[^\x00-\x7f]/;
+  var PRIVATE_USE = /^[\ue000-\uf8ff]$/;
   // What a command interpreter says when it has no pause, in English or in Chinese.
   var PAUSE_NOT_FOUND =
     /\bpause\b['"]?\s*[:：]?\s*(?:command )?(?:not found|is not recognized|未找到|找不到|不是内部或外部命令)/i;
@@ -144,13 +145,16 @@ var pasteReader = (function () {
   }
 
   // A line that a console in code page 936 showed of UTF-8 bytes, read back: each character to its
-  // GBK bytes, which are the UTF-8 bytes, and each U+FFFD a gap. At a gap, the characters whose
-  // bytes it cut become one U+FFFD. Null if a character has no GBK bytes, or if the bytes between
-  // gaps are not UTF-8, or if no Chinese comes of them.
+  // GBK bytes, which are the UTF-8 bytes, and each U+FFFD a gap (as is a character of the private
+  // use area, which the console shows for a code that code page 936 leaves to its user). At a gap,
+  // the characters whose bytes it cut become one U+FFFD. Null if a character has no GBK bytes, if
+  // the bytes between gaps are not UTF-8, or if the line has no character but ASCII and gaps: that
+  // is no GBK reading of anything.
   function throughUtf8OnGbk(line) {
     var pieces = [[]];
+    var anyCode = false; // a character of two bytes, not ASCII alone
     for (var character of line) {
-      if (character === REPLACEMENT) {
+      if (character === REPLACEMENT || PRIVATE_USE.test(character)) {
         pieces.push([]);
         continue;
       }
@@ -158,6 +162,7 @@ var pasteReader = (function () {
       if (bytes === null) {
         return null;
       }
+      anyCode = anyCode || bytes.length > 1;
       var piece = pieces[pieces.length - 1];
       for (var b = 0; b < bytes.length; b++) {
         piece.push(bytes[b]);
@@ -189,7 +194,7 @@ var pasteReader = (function () {
       }
       text += read;
     }
-    return CHINESE.test(text) ? { text: text, lost: lost } : null;
+    return anyCode ? { text: text, lost: lost } : null;
   }
 
   // The ways a screen may have read the program's bytes: each reads a line back or gives null.
