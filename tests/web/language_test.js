@@ -67,6 +67,13 @@ function strays(page, language) {
         }
       }
     }
+    // What is Chinese whatever the page's language: the program's output and what it gives back.
+    for (const element of document.querySelectorAll('#output, #hex .text, #reading pre.recovered')) {
+      if (element.closest('[lang]').lang !== 'zh-CN') {
+        found.push(`${element.tagName.toLowerCase()}${element.id ? '#' + element.id : ''} has lang ` +
+                   element.closest('[lang]').lang);
+      }
+    }
     if (!whole.includes(document.title)) {
       found.push(`the title "${document.title}"`);
     }

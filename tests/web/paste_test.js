@@ -280,6 +280,9 @@ const cases = {
                                isMobile: true }],
                    ['desktop', { viewport: { width: 1280, height: 800 } }]];
     for (const [size, options] of sizes) {
+      // A phone's browser widens its page to content wider than the screen: the screen's width is
+      // the one set, not the page's.
+      const screenWidth = options.viewport.width;
       for (const locale of ['en-US', 'zh-CN']) {
         await withPage({ ...options, locale }, async (page) => {
           for (const [what, text] of [['the output', cp437],
@@ -290,18 +293,18 @@ const cases = {
               const where = await page.$eval(selector, (element) => {
                 const rect = element.getBoundingClientRect();
                 return { left: rect.left, right: rect.right, top: rect.top, height: rect.height,
-                         width: innerWidth, screen: innerHeight };
+                         screen: innerHeight };
               });
-              if (where.left < 0 || where.right > where.width || where.top < 0 ||
+              if (where.left < 0 || where.right > screenWidth || where.top < 0 ||
                   where.top >= where.screen || where.height === 0) {
                 fail(`${size}, ${locale}, ${what}: ${selector} is not on the screen: ` +
                      JSON.stringify(where));
               }
             }
-            const [wide, room] = await page.evaluate(() => [document.documentElement.scrollWidth,
-                                                            innerWidth]);
-            if (wide > room) {
-              fail(`${size}, ${locale}, ${what}: the page is ${wide} pixels wide in ${room}`);
+            const wide = await page.evaluate(() => Math.max(document.documentElement.scrollWidth,
+                                                            innerWidth));
+            if (wide > screenWidth) {
+              fail(`${size}, ${locale}, ${what}: the page is ${wide} pixels wide in ${screenWidth}`);
             }
           }
           await paste(page, cp437);
