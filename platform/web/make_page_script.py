@@ -8,13 +8,16 @@ module. One script rather than one a part: the browser reads and parses a script
 own thread, and each script more is a request more that the page waits for before the program's
 lines.
 
+A part given as NAME=FILE.json is data: the script gets it as the variable NAME.
+
 Each of the page's own scripts keeps to strict mode inside a function of its own: in one file,
 only the first statement could make the whole of it strict, and that is the WebAssembly's. A script
 that does not is refused.
 
-Usage: python3 make_page_script.py MODULE.wasm PAGE.js RUNTIME.js SCRIPT.js...
+Usage: python3 make_page_script.py MODULE.wasm PAGE.js RUNTIME.js (SCRIPT.js | NAME=DATA.json)...
 """
 import base64
+import json
 import os
 import re
 import sys
@@ -24,6 +27,12 @@ wasm_path, page_script_path, runtime, scripts = sys.argv[1], sys.argv[2], sys.ar
 STRICT_PART = re.compile(r"(?:\s*//[^\n]*\n)*\s*(?:var \w+ = )?\(function \(\) \{\n\s*'use strict';\n")
 bodies = {}
 for script in [runtime, *scripts]:
+    name, equals, data = script.partition("=")
+    if equals:
+        with open(data, encoding="utf-8") as part:
+            value = json.dumps(json.load(part), ensure_ascii=True, indent=1)
+        bodies[script] = f"var {name} = (function () {{\n  'use strict';\n  return {value};\n}})();\n"
+        continue
     with open(script, encoding="utf-8") as part:
         bodies[script] = part.read()
 for script in scripts:

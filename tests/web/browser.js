@@ -40,6 +40,8 @@ async function withPage(options, use) {
       hasTouch: Boolean(options.hasTouch),
       isMobile: Boolean(options.isMobile),
       colorScheme: options.colorScheme || 'light',
+      // The browser's language, whatever the machine's: the page follows it.
+      locale: options.locale || 'en-US',
     });
     // What the views show once the page is parsed, before the explorer can have answered.
     await context.addInitScript(() => {

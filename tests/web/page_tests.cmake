@@ -32,7 +32,8 @@ function(add_page_tests prefix page_directory)
         NODE_PATH=${page_test_driver}/node_modules
         CHROMIUM=${ORDERED_SET_DEMO_CHROMIUM}
         PAGE_DIRECTORY=${page_directory}
-        EXPECTED_OUTPUT=${PROJECT_SOURCE_DIR}/tests/src/expected-output.gbk)
+        EXPECTED_OUTPUT=${PROJECT_SOURCE_DIR}/tests/src/expected-output.gbk
+        SCREENSHOTS=${PROJECT_BINARY_DIR}/screenshots/${prefix})
     set(added)
     foreach(answer key tap older-browser served again hex split)
         add_test(NAME ${prefix}ProgramRun/${answer}
@@ -47,6 +48,16 @@ function(add_page_tests prefix page_directory)
         add_test(NAME ${prefix}PageUse/${use}
                  COMMAND ${ORDERED_SET_DEMO_NODE} ${page_tests_source}/page_use_test.js ${use})
         list(APPEND added ${prefix}PageUse/${use})
+    endforeach()
+    foreach(paste tables recovered latin utf8-on-936 lost pause strange fit)
+        add_test(NAME ${prefix}PasteWhatYouSee/${paste}
+                 COMMAND ${ORDERED_SET_DEMO_NODE} ${page_tests_source}/paste_test.js ${paste})
+        list(APPEND added ${prefix}PasteWhatYouSee/${paste})
+    endforeach()
+    foreach(language follows switch one-language)
+        add_test(NAME ${prefix}Language/${language}
+                 COMMAND ${ORDERED_SET_DEMO_NODE} ${page_tests_source}/language_test.js ${language})
+        list(APPEND added ${prefix}Language/${language})
     endforeach()
     add_test(NAME ${prefix}GbkEncoderAgreesWithIconv
              COMMAND ${ORDERED_SET_DEMO_NODE} ${page_tests_source}/gbk_encoder_test.js)

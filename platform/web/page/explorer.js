@@ -74,27 +74,48 @@ var boundsExplorer = (function () {
     return asked;
   }
 
+  var text = pageText.text;
+  var value = pageText.value;
+
   // The key as the views show it: quoted, so that its ends and spaces show, and for a long key its
-  // first characters and how many there are in all.
-  function quoted(text) {
-    var characters = Array.from(text);
+  // first characters and how many there are in all. The key's text is the learner's, not the
+  // page's: a value, in the lang of the key box.
+  function quoted(key) {
+    var characters = Array.from(key);
     if (characters.length <= SHOWN) {
-      return '“' + text + '”';
+      return text('quotedKey', { text: value(key, 'zh-CN') });
     }
-    return '“' + characters.slice(0, SHOWN).join('') + '…” (' +
-      characters.length.toLocaleString('en') + ' characters)';
+    return text('quotedLongKey', { text: value(characters.slice(0, SHOWN).join(''), 'zh-CN'),
+                                   count: characters.length.toLocaleString('en') });
   }
 
   function shownHex(bytes) {
     if (bytes.length <= SHOWN) {
-      return hex(bytes);
+      return hex(bytes); // data: its cell says so
     }
-    return hex(bytes.subarray(0, SHOWN)) + ' … (' + bytes.length.toLocaleString('en') + ' bytes)';
+    return text('longHex', { hex: hex(bytes.subarray(0, SHOWN)),
+                             count: bytes.length.toLocaleString('en') });
   }
 
-  function cell(row, text, className) {
+  // A name of the set, in its own lang, or end().
+  function nameOf(answer, position, decode) {
+    return position < answer.names.length ? value(decode(answer.names[position]), 'zh-CN') :
+      value('end()');
+  }
+
+  // A cell of the page's words (a node made of the table), or of data (a string: names, bytes,
+  // marks), which is no word of the page's.
+  function cell(row, content, className, lang) {
     var element = document.createElement('td');
-    element.textContent = text;
+    if (typeof content === 'string') {
+      element.textContent = content;
+      element.translate = false;
+      if (lang) {
+        element.lang = lang;
+      }
+    } else {
+      element.appendChild(content);
+    }
     if (className) {
       element.className = className;
     }
@@ -127,14 +148,16 @@ var boundsExplorer = (function () {
 
   // A table: one row per name and one for end(), the marks before them, the key's own row where
   // the key would be inserted (a key in the set is found at its element instead).
-  function draw(container, answer, key, text, decode) {
+  function draw(container, answer, key, typed, decode) {
     var table = document.createElement('table');
     table.className = 'bounds';
     var head = table.createTHead().insertRow();
-    ['', 'element', 'bytes', ''].forEach(function (title) {
+    [null, 'columnElement', 'columnBytes', null].forEach(function (title) {
       var th = document.createElement('th');
       th.scope = 'col';
-      th.textContent = title;
+      if (title) {
+        th.appendChild(text(title));
+      }
       head.appendChild(th);
     });
     var body = table.createTBody();
@@ -148,15 +171,19 @@ var boundsExplorer = (function () {
         // The key in a box of its own, as wide as the key up to a limit, so that the table makes
         // room for a short key on one line and only a longer one wraps.
         var shown = document.createElement('span');
-        shown.textContent = quoted(text);
-        cell(keyRow, '', 'key-text').appendChild(shown);
-        cell(keyRow, key.length ? shownHex(key) : '(no bytes)', 'bytes');
-        cell(keyRow, 'the key would go here');
+        shown.appendChild(quoted(typed));
+        cell(keyRow, shown, 'key-text');
+        cell(keyRow, key.length ? shownHex(key) : text('noBytes'), 'bytes');
+        cell(keyRow, text('keyGoesHere'));
       }
       var row = body.insertRow();
       row.dataset.position = String(position);
       cell(row, marks(position, answer), 'mark');
-      cell(row, position < size ? decode(answer.names[position]) : 'end()');
+      if (position < size) {
+        cell(row, decode(answer.names[position]), null, 'zh-CN');
+      } else {
+        cell(row, 'end()');
+      }
       cell(row, position < size ? hex(answer.names[position]) : '', 'bytes');
       cell(row, said(position, answer));
       if (position === answer.lower || position === answer.upper) {
@@ -166,15 +193,13 @@ var boundsExplorer = (function () {
     container.replaceChildren(table);
     var summary = document.createElement('p');
     summary.className = 'summary';
-    var count = answer.second - answer.first;
-    summary.textContent = 'equal_range: [' + name(answer, answer.first) + ', ' +
-      name(answer, answer.second) + '), count ' + count + (found ? ': the key is in the set' :
-      ': the key is not in the set');
-    function name(a, position) {
-      return position < a.names.length ? decode(a.names[position]) : 'end()';
-    }
+    summary.appendChild(text(found ? 'keyInTheSet' : 'keyNotInTheSet', {
+      first: nameOf(answer, answer.first, decode),
+      second: nameOf(answer, answer.second, decode),
+      count: String(answer.second - answer.first),
+    }));
     container.appendChild(summary);
-    container.appendChild(walk(answer, quoted(text), decode));
+    container.appendChild(walk(answer, quoted(typed), decode));
   }
 
   // What lower_bound and upper_bound asked the set's comparator, and how many times: a set of a
@@ -184,14 +209,15 @@ var boundsExplorer = (function () {
     part.className = 'walk';
     [['lower_bound', answer.walk.lower], ['upper_bound', answer.walk.upper]].forEach(function (s) {
       var heading = document.createElement('h3');
-      heading.textContent = s[0] + ' asked ' + s[1].length + ' question' +
-        (s[1].length === 1 ? '' : 's');
+      heading.appendChild(text(s[1].length === 1 ? 'askedOneQuestion' : 'askedQuestions',
+                               { search: pageText.code(s[0]), count: String(s[1].length) }));
       var list = document.createElement('ol');
       s[1].forEach(function (q) {
-        var element = decode(answer.names[q.element]);
+        var element = nameOf(answer, q.element, decode);
         var item = document.createElement('li');
-        item.textContent = (q.keyFirst ? key + ' < ' + element : element + ' < ' + key) + '? ' +
-          (q.answer ? 'yes' : 'no');
+        item.appendChild(text('question', { left: q.keyFirst ? key : element,
+                                            right: q.keyFirst ? element : key,
+                                            answer: text(q.answer ? 'yes' : 'no') }));
         list.appendChild(item);
       });
       part.append(heading, list);
@@ -205,56 +231,56 @@ var boundsExplorer = (function () {
   var SHOWS_NOTHING =
     /^[\p{White_Space}\p{Cc}\p{Cf}\p{Cs}\p{M}\p{Default_Ignorable_Code_Point}]$/u;
 
-  // A character as a message names it: quoted with its code, or by its code alone where it shows
-  // nothing by itself.
-  function named(character) {
+  // The message for a character that GBK lacks: it names the character quoted with its code, or
+  // by its code alone where it shows nothing by itself.
+  function notInGbk(character) {
     var code = 'U+' + character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
     if (SHOWS_NOTHING.test(character)) {
-      return code + ', a character that shows nothing by itself,';
+      return text('invisibleNotInGbk', { code: code });
     }
-    return '“' + character + '” (' + code + ')';
+    return text('notInGbk', { character: value(character, 'zh-CN'), code: code });
   }
 
   function refuse(container, message) {
     var paragraph = document.createElement('p');
     paragraph.className = 'error';
     paragraph.setAttribute('role', 'alert');
-    paragraph.textContent = message;
+    paragraph.appendChild(message);
     container.replaceChildren(paragraph);
+    return paragraph.textContent;
   }
 
   // One view's answer for the key's bytes, or, if the module cannot answer, a message that says so
   // in its place: never the answer for an earlier key. Returns the answer, or { failed: message }.
-  function answerInView(module, set, view, key, text, decode) {
+  function answerInView(module, set, view, key, typed, decode) {
     var answer;
     try {
       answer = ask(module, set, key);
     } catch (error) {
-      var failed = 'The set could not be asked for this key of ' +
-        key.length.toLocaleString('en') + ' bytes (' + (error && error.message || error) + ').';
-      refuse(view, failed);
-      return { failed: failed };
+      return { failed: refuse(view, text('askFailed', {
+        count: key.length.toLocaleString('en'),
+        error: String(error && error.message || error),
+      })) };
     }
     answer.key = key;
-    draw(view, answer, key, text, decode);
+    draw(view, answer, key, typed, decode);
     return answer;
   }
 
   // Answers for the key's text in both views; returns the answers, for the tests to read.
-  function show(module, text, gbkView, utf8View) {
+  function show(module, typed, gbkView, utf8View) {
     var results = { gbk: null, utf8: null };
-    var encoded = gbkEncoder.encode(text);
+    var encoded = gbkEncoder.encode(typed);
     if (encoded.bytes) {
-      results.gbk = answerInView(module, GBK_NAMES, gbkView, encoded.bytes, text, function (b) {
+      results.gbk = answerInView(module, GBK_NAMES, gbkView, encoded.bytes, typed, function (b) {
         return gbk.decode(b);
       });
     } else {
       results.gbk = { missing: encoded.missing };
-      refuse(gbkView, named(encoded.missing) + ' is not in code page 936 (GBK), so this key has ' +
-        'no GBK bytes and the set cannot be asked.');
+      refuse(gbkView, notInGbk(encoded.missing));
     }
-    results.utf8 = answerInView(module, UTF8_NAMES, utf8View, new TextEncoder().encode(text), text,
-                                function (b) {
+    results.utf8 = answerInView(module, UTF8_NAMES, utf8View, new TextEncoder().encode(typed),
+                                typed, function (b) {
                                   return utf8.decode(b);
                                 });
     return results;

@@ -86,21 +86,26 @@ var gbkEncoder = (function () {
     }
   }
 
-  // { bytes: Uint8Array } for text that GBK can hold, else { missing: the first character that
-  // it cannot }.
-  function encode(text) {
+  // The bytes of one character (a code point), as an array, or null where GBK has none.
+  function bytesOf(character) {
+    var code = character.codePointAt(0);
+    if (code < 0x80) {
+      return [code];
+    }
     if (codes === null) {
       learnCodes();
     }
+    var pair = codes.get(character);
+    return pair === undefined ? null : pair;
+  }
+
+  // { bytes: Uint8Array } for text that GBK can hold, else { missing: the first character that
+  // it cannot }.
+  function encode(text) {
     var bytes = [];
     for (var character of text) {
-      var code = character.codePointAt(0);
-      if (code < 0x80) {
-        bytes.push(code);
-        continue;
-      }
-      var pair = codes.get(character);
-      if (pair === undefined) {
+      var pair = bytesOf(character);
+      if (pair === null) {
         return { missing: character };
       }
       bytes.push.apply(bytes, pair);
@@ -108,5 +113,5 @@ var gbkEncoder = (function () {
     return { bytes: Uint8Array.from(bytes) };
   }
 
-  return { encode: encode };
+  return { encode: encode, bytesOf: bytesOf };
 })();

@@ -90,7 +90,15 @@
     }));
   }
 
+  // What the page says of the run's end, under the program's lines, in the page's language.
+  var statusNote = null; // [key, parameters]
+  function writeStatusNote(element) {
+    element.className = 'status-note';
+    return pageText.fill(element, statusNote[0], statusNote[1]);
+  }
+
   function start() {
+    statusNote = null;
     runAgain.disabled = true;
     output.textContent = '';
     shownLines = noLines;
@@ -113,9 +121,9 @@
         },
         problem: function (text) {
           state.errors += text;
-          var line = document.createElement('span');
+          // The program's own words, as its console shows them.
+          var line = pageText.value(text, 'zh-CN');
           line.className = 'stderr';
-          line.textContent = text;
           statusLine.appendChild(line);
         },
         pause: waitForKey,
@@ -124,8 +132,8 @@
         },
         exit: function (status) {
           state.status = status;
-          statusLine.appendChild(
-            document.createTextNode('The program ended with exit status ' + status + '.'));
+          statusNote = ['exited', { status: String(status) }];
+          statusLine.appendChild(writeStatusNote(document.createElement('span')));
           setPhase('exited');
           runAgain.disabled = false;
           startExplorer();
@@ -133,7 +141,8 @@
       })
       .catch(function (error) {
         setPhase('failed');
-        statusLine.textContent = 'The program could not run here: ' + error;
+        statusNote = ['couldNotRun', { error: String(error) }];
+        statusLine.replaceChildren(writeStatusNote(document.createElement('span')));
         runAgain.disabled = false;
         startExplorer();
       });
@@ -191,5 +200,16 @@
     newExplorer(true);
   }
 
+  // In the other language: the page's note on the run, and the views' answers for the key.
+  pageText.onChange(function () {
+    var note = statusLine.querySelector('.status-note');
+    if (note && statusNote) {
+      writeStatusNote(note);
+    }
+    explore();
+  });
+
   start();
+  // A box that the browser filled again (on a reload, say) is read at once.
+  pasteView.readNow();
 })();

@@ -1,0 +1,232 @@
+// The page in Chinese and in English: it follows the browser's languages, the switch changes it and
+// is remembered, and in each language every text the page shows is one of that language's table
+// (page/strings.json) and carries its lang, whatever the page is showing; what is no word of either
+// language (the program's output, names, bytes, code, what the learner typed) is marked
+// translate="no", and the program's output stays as it is, in lang zh-CN.
+// Usage: node language_test.js follows|switch|one-language
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { withPage, main, fail, expectEqual } = require('./browser');
+const { iconv, readReplacing } = require('./mojibake');
+
+const table = JSON.parse(fs.readFileSync(path.join(__dirname,
+                                                   '../../platform/web/page/strings.json'), 'utf8'));
+const golden = fs.readFileSync(process.env.EXPECTED_OUTPUT);
+const tags = { en: 'en', zh: 'zh-CN' };
+const TOKEN = /`[^`]*`|\{\w+\}/;
+
+// The words of each language's texts: what lies between their code and their values.
+function piecesOf(language) {
+  const pieces = new Set();
+  for (const texts of Object.values(table)) {
+    for (const piece of texts[language].split(new RegExp(TOKEN.source, 'g'))) {
+      if (piece !== '') {
+        pieces.add(piece);
+      }
+    }
+  }
+  return [...pieces];
+}
+
+// Texts whole, for the attributes and the title, which take no values.
+function wholeTexts(language) {
+  return Object.values(table).map((texts) => texts[language]).filter((text) => !TOKEN.test(text));
+}
+
+function atThePause(page) {
+  return page.waitForFunction(() => window.orderedSetDemo.phase === 'paused' &&
+                              document.body.dataset.explorer === 'ready', null, { timeout: 60000 });
+}
+
+// What the page shows now that is not of the language's table, or not in its lang.
+function strays(page, language) {
+  return page.evaluate(([pieces, whole, tag]) => {
+    const found = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const text = node.nodeValue;
+      const parent = node.parentElement;
+      if (text.trim() === '' ||
+          parent.closest('script, style, noscript, textarea, [translate="no"]')) {
+        continue;
+      }
+      const where = `${parent.tagName.toLowerCase()}${parent.id ? '#' + parent.id : ''}`;
+      if (!pieces.includes(text)) {
+        found.push(`"${text.slice(0, 60)}" in ${where} is no text of the table`);
+      } else if (parent.closest('[lang]').lang !== tag) {
+        found.push(`"${text.slice(0, 60)}" in ${where} has lang ${parent.closest('[lang]').lang}`);
+      }
+    }
+    for (const element of document.querySelectorAll('[aria-label], [placeholder], [title]')) {
+      for (const name of ['aria-label', 'placeholder', 'title']) {
+        const value = element.getAttribute(name);
+        if (value !== null && !whole.includes(value)) {
+          found.push(`the ${name} "${value}" of ${element.tagName.toLowerCase()}`);
+        }
+      }
+    }
+    // What is Chinese whatever the page's language: the program's output and what it gives back.
+    for (const element of document.querySelectorAll('#output, #hex .text, #reading pre.recovered')) {
+      if (element.closest('[lang]').lang !== 'zh-CN') {
+        found.push(`${element.tagName.toLowerCase()}${element.id ? '#' + element.id : ''} has lang ` +
+                   element.closest('[lang]').lang);
+      }
+    }
+    if (!whole.includes(document.title)) {
+      found.push(`the title "${document.title}"`);
+    }
+    if (document.documentElement.lang !== tag) {
+      found.push(`the html element's lang ${document.documentElement.lang}`);
+    }
+    return found;
+  }, [piecesOf(language), wholeTexts(language), tags[language]]);
+}
+
+async function paste(page, text) {
+  await page.$eval('#pasted', (box, value) => {
+    box.value = value;
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+  }, text);
+  await page.waitForFunction((length) => window.orderedSetDemo.pasted &&
+                             window.orderedSetDemo.pasted.length === length, text.length);
+}
+
+// The program's output as the console shows it, and the lang it carries.
+function programOutput(page) {
+  return page.evaluate(() => {
+    const output = document.getElementById('output');
+    return { text: output.textContent, lang: output.lang };
+  });
+}
+
+// Every state of the page whose texts differ, each checked for strays in the language.
+async function expectOneLanguage(page, language, when) {
+  const check = async (state) => {
+    for (const stray of await strays(page, language)) {
+      fail(`${language}, ${when}, ${state}: ${stray}`);
+    }
+  };
+  await atThePause(page);
+  await check('paused');
+  for (const [key, state] of [['😀', 'a key GBK lacks'], ['a\u00a0b', 'an invisible one'],
+                              ['x'.repeat(100), 'a long key'], ['', 'no key'],
+                              ['郭斌', 'a key in the set']]) {
+    await page.locator('#key').fill(key);
+    await check(state);
+  }
+  const cp437 = iconv(golden, 'CP437', 'UTF-8').toString('utf8');
+  const latin1 = iconv(Buffer.of(0xd6, 0xd0, 0xb0, 0x85, 0x0a), 'ISO-8859-1', 'UTF-8')
+    .toString('utf8').replace(/[\u0080-\u009f]/g, '');
+  for (const [text, state] of [
+    ['', 'nothing pasted'],
+    [`${cp437}sh: 1: pause: not found\n`, 'code page 437 and no pause'],
+    [readReplacing(Buffer.from(iconv(golden, 'GBK', 'UTF-8')), 'GBK'), 'UTF-8 on GBK'],
+    [readReplacing(golden, 'UTF-8'), 'lost bytes'],
+    [latin1, 'Latin-1 without its controls'],
+    [`\ud800\n${cp437}`, 'a line kept as pasted'],
+    ['╩│╩│', 'code pages 437 and 850 alike'],
+    ['😀', 'unknown'], ['plain', 'ASCII'], ['郭斌', 'Chinese'], ['Crème brûlée', 'not Chinese'],
+  ]) {
+    await paste(page, text);
+    await check(`pasted ${state}`);
+  }
+  await page.locator('#console').click();
+  await page.waitForFunction(() => window.orderedSetDemo.phase === 'exited');
+  await page.locator('#show-hex').check();
+  await check('ended, with the hex view');
+}
+
+const chinese = table.programHeading.zh;
+const english = table.programHeading.en;
+
+// The language the page chose, by its html element, its heading and the switch.
+function chosen(page) {
+  return page.evaluate(() => ({
+    lang: document.documentElement.lang,
+    heading: document.getElementById('run-heading').textContent,
+    pressed: Array.from(document.querySelectorAll('[data-language][aria-pressed=true]'),
+                        (button) => button.dataset.language),
+  }));
+}
+
+const asChinese = { lang: 'zh-CN', heading: chinese, pressed: ['zh'] };
+const asEnglish = { lang: 'en', heading: english, pressed: ['en'] };
+
+const cases = {
+  // Chinese for a browser whose first language of the two is Chinese, of any region; else English.
+  async follows() {
+    for (const [locale, languages, expected] of [
+      ['zh-CN', null, asChinese], ['zh-TW', null, asChinese], ['zh', null, asChinese],
+      ['en-GB', null, asEnglish], ['fr-FR', null, asEnglish], ['ja-JP', null, asEnglish],
+      ['fr-FR', ['fr-FR', 'zh-CN', 'en-US'], asChinese],
+      ['zh-CN', ['de-DE', 'en-US', 'zh-CN'], asEnglish],
+    ]) {
+      const initScript = languages ? `Object.defineProperty(Navigator.prototype, 'languages',
+        { get: () => ${JSON.stringify(languages)} });` : undefined;
+      await withPage({ locale, initScript }, async (page) => {
+        expectEqual(await chosen(page), expected,
+                    `the page for ${languages ? languages.join(', ') : locale}`);
+      });
+    }
+  },
+  // The switch changes every text at once, the explorer's and the run's too; the choice outlives a
+  // reload from disk, and a browser that keeps nothing for a page still gets the switch.
+  async switch() {
+    await withPage({}, async (page) => {
+      await atThePause(page);
+      expectEqual(await chosen(page), asEnglish, 'the page at first');
+      const before = await programOutput(page);
+      await page.locator('[data-language=zh]').click();
+      expectEqual(await chosen(page), asChinese, 'the page after the switch to Chinese');
+      expectEqual(await page.$eval('#gbk-view th:nth-child(2)', (th) => th.textContent),
+                  table.columnElement.zh, "the explorer's column, switched");
+      expectEqual(await programOutput(page), before, "the program's output, switched");
+      await page.locator('#console').click();
+      await page.waitForFunction(() => window.orderedSetDemo.phase === 'exited');
+      await page.locator('[data-language=en]').click();
+      expectEqual(await page.$eval('#status', (status) => status.textContent),
+                  'The program ended with exit status 0.', 'the end of the run, switched back');
+      await page.locator('[data-language=zh]').click();
+      await page.reload();
+      await atThePause(page);
+      expectEqual(await chosen(page), asChinese, 'the page reloaded after the switch');
+      expectEqual(await programOutput(page), { text: before.text, lang: 'zh-CN' },
+                  "the program's output in Chinese");
+    });
+    // A fresh browser remembers nothing: the browser's language again.
+    await withPage({}, async (page) => {
+      expectEqual(await chosen(page), asEnglish, 'the page in a fresh browser');
+    });
+    const noStorage = `Object.defineProperty(window, 'localStorage',
+      { get() { throw new DOMException('no storage here', 'SecurityError'); } });`;
+    await withPage({ initScript: noStorage, locale: 'zh-CN' }, async (page) => {
+      expectEqual(await chosen(page), asChinese, 'the page with no storage');
+      await page.locator('[data-language=en]').click();
+      expectEqual(await chosen(page), asEnglish, 'the page with no storage, switched');
+    });
+  },
+  // In each language, opened in it and switched to it: no text of the other, or of neither.
+  async 'one-language'() {
+    for (const [locale, language, other] of [['en-US', 'en', 'zh'], ['zh-CN', 'zh', 'en']]) {
+      await withPage({ locale }, async (page) => {
+        await expectOneLanguage(page, language, 'opened in it');
+      });
+      await withPage({ locale }, async (page) => {
+        await atThePause(page);
+        await page.locator(`[data-language=${other}]`).click();
+        await page.locator(`[data-language=${language}]`).click();
+        await page.locator(`[data-language=${other}]`).click();
+        await expectOneLanguage(page, other, 'switched to it');
+      });
+    }
+  },
+};
+
+const which = process.argv[2];
+if (!cases[which]) {
+  console.error(`usage: node language_test.js ${Object.keys(cases).join('|')}`);
+  process.exit(2);
+}
+main(cases[which]);
