@@ -37,15 +37,33 @@ if(ORDERED_SET_DEMO_STATIC_RUNTIME)
 endif()
 
 # The code that talks to the system (pause, the tests' helpers for processes and terminals) asks for
-# POSIX's interfaces and no more, in every build: g++ and clang++ define _GNU_SOURCE for C++ on
-# Linux, and glibc would then declare its own extensions too, which macOS's C library lacks. A file
-# that builds so here builds on macOS. Set on each file, in the folder whose targets build it; not
-# on a file that includes C++ streams, threads or the file system library, whose headers in
-# libstdc++ and libc++ need glibc's extensions.
+# POSIX's interfaces and no more: g++ and clang++ define _GNU_SOURCE for C++ on Linux, and glibc
+# would then declare its own extensions too, which macOS's C library lacks. A file that builds so
+# on Linux calls nothing that a Mac lacks. Set on each file, in the folder whose targets build it;
+# not on a file that includes C++ streams, threads or the file system library, whose headers need
+# glibc's extensions. On a Mac the system's own declarations stand: nobody here can see which of
+# Apple's headers a POSIX-only build would break, and the Mac's own compile proves what it has.
+#
+# A file that holds std::string or std::vector says so (WITH_CXX_LIBRARY): libc++'s <string>,
+# since LLVM 19 (Debian 13's), brings in its locale support, which calls more than POSIX declares.
+# Those files ask for POSIX alone with libstdc++, in the dev, sanitize and release builds.
+include(CheckCXXSourceCompiles)
+check_cxx_source_compiles("#include <cstddef>
+#ifndef _LIBCPP_VERSION
+#error not libc++
+#endif
+int main() {}" ORDERED_SET_DEMO_WITH_LIBCXX)
 function(use_posix_interfaces_only)
-    if(NOT WIN32 AND NOT EMSCRIPTEN)
-        set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -U_GNU_SOURCE)
-        set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_DEFINITIONS
+    set(sources ${ARGN})
+    if(sources AND "${ARGV0}" STREQUAL "WITH_CXX_LIBRARY")
+        list(REMOVE_AT sources 0)
+        if(ORDERED_SET_DEMO_WITH_LIBCXX)
+            return()
+        endif()
+    endif()
+    if(NOT WIN32 AND NOT EMSCRIPTEN AND NOT APPLE)
+        set_property(SOURCE ${sources} APPEND PROPERTY COMPILE_OPTIONS -U_GNU_SOURCE)
+        set_property(SOURCE ${sources} APPEND PROPERTY COMPILE_DEFINITIONS
                      _POSIX_C_SOURCE=200809L _XOPEN_SOURCE=700)
     endif()
 endfunction()

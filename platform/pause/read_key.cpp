@@ -2,10 +2,10 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstddef>
 #include <string_view>
 
@@ -13,13 +13,23 @@
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
+// A moment on the monotonic clock, in nanoseconds, which no change of the system's time moves.
+// POSIX's clock_gettime, not <chrono>: libc++'s <chrono> brings its streams, whose headers need
+// more of the C library than POSIX declares, and this file declares no more than POSIX.
+using moment = long long;
+
+moment now()
+{
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return static_cast<moment>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
 
 // How long after a key's first byte the rest of an escape sequence, or the tail of a paste, may
 // still come. A terminal sends a key's bytes at once, but luit may pass an arrow key's ESC on
 // before its "[A", and a paste a byte at a time; anything later is a key of its own. Short enough
 // that nobody notices the wait after the Escape key alone.
-constexpr std::chrono::milliseconds rest_of_key{100};
+constexpr moment rest_of_key = 100'000'000; // 100 ms
 
 // What may come with a key and still be that key: the rest of one character, of up to four bytes
 // in UTF-8 and GB18030. More than that is a paste from a terminal that does not mark its pastes.
@@ -52,14 +62,14 @@ outcome read_some(int fd, unsigned char* buffer, std::size_t size)
 
 // Whether `fd` has something to read (or has hung up) before `deadline`; with no deadline, waits
 // as long as it takes.
-bool wait_readable(int fd, const clock_type::time_point* deadline)
+bool wait_readable(int fd, const moment* deadline)
 {
     for (;;) {
         int timeout = -1;
         if (deadline != nullptr) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(*deadline - clock_type::now());
-            timeout = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+            const moment left = *deadline - now();
+            // Whole milliseconds, rounded up: poll must not wake before the deadline.
+            timeout = left > 0 ? static_cast<int>((left + 999'999) / 1'000'000) : 0;
         }
         pollfd input{fd, POLLIN, 0};
         const int ready = poll(&input, 1, timeout);
@@ -78,7 +88,7 @@ bool wait_readable(int fd, const clock_type::time_point* deadline)
 // The next byte, waiting for it until `deadline`, or as long as it takes without one. A terminal
 // opening left non-blocking (a crashed program that shared it does that) must still wait, not fail
 // at once. One byte at a time: what is not read stays queued for leave_key_mode() to drop.
-outcome next_byte(int fd, unsigned char& byte, const clock_type::time_point* deadline)
+outcome next_byte(int fd, unsigned char& byte, const moment* deadline)
 {
     for (;;) {
         // With a deadline the read must not block past it, so it waits for a byte first.
@@ -138,7 +148,7 @@ key_read read_one_key(int fd)
     }
     // The rest of the key may come until a moment after its first byte, however late that byte
     // came: the moment is measured from here, never from before the wait.
-    const clock_type::time_point deadline = clock_type::now() + rest_of_key;
+    const moment deadline = now() + rest_of_key;
 
     // Only a key that starts with ESC can have more to come; a plain key is complete at once.
     key_end key;

@@ -22,7 +22,7 @@ function(add_command_at_terminal_tests target command)
     set(support ${PROJECT_SOURCE_DIR}/tests/support)
     set(helpers ${support}/argument_vector.cpp ${support}/child_environment.cpp
                 ${support}/gbk_iconv.cpp ${support}/pty_job.cpp)
-    use_posix_interfaces_only(${helpers})
+    use_posix_interfaces_only(WITH_CXX_LIBRARY ${helpers})
     add_executable(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/command_at_terminal_test.cpp
                              ${helpers} ${support}/expected_output.cpp)
     target_include_directories(${target} PRIVATE ${support})
