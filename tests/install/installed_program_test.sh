@@ -10,6 +10,9 @@ cmake=$1 build_dir=$2 expected=$3
 expect_program_bytes=$(dirname "${BASH_SOURCE[0]}")/../support/expect_program_bytes.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/installed-program.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# The command names its folders as they are, links followed; so do the messages expected of it.
+# On a Mac the temporary folders lie behind links (/var and /tmp lead into /private).
+work=$(cd -P "$work" && pwd -P)
 # Folder names that a shell would split or expand if the command let it.
 installed=$work/'installed $(false) `false`; *'
 moved=$work/"moved 'x' \"y\""

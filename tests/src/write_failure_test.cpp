@@ -72,8 +72,17 @@ TEST_P(WriteFailure, IsReportedOnStandardErrorWithStatusOne)
     EXPECT_EQ(result.errors, std::string("ordered-set-demo: write error on standard output: ") +
                                  std::strerror(example.reason) + "\n");
     if (example.limited) {
-        EXPECT_EQ(result.output, expected_output().substr(0, bytes_that_fit(*example.limited)))
-            << "what fitted is not the program's output up to there";
+        const std::string fitted = expected_output().substr(0, bytes_that_fit(*example.limited));
+#ifdef __linux__
+        // Linux writes what fits of a write that crosses the limit, as POSIX asks.
+        EXPECT_EQ(result.output, fitted) << "what fitted is not the program's output up to there";
+#else
+        // macOS's kernel may refuse such a write whole: what it kept must still be the program's
+        // output from its start, and no more than fits.
+        EXPECT_EQ(result.output, fitted.substr(0, result.output.size()))
+            << "what was written is not the program's output from its start";
+        EXPECT_LE(result.output.size(), fitted.size());
+#endif
     }
 }
 

@@ -372,7 +372,18 @@ void pty_job::resume()
 
 bool same_settings(const termios& a, const termios& b)
 {
+#ifdef __APPLE__
+    // macOS's kernel marks input for retyping (PENDIN) when a change that takes effect at once
+    // turns canonical input back on, as pause's way out by a signal does; the next read clears
+    // it. It is the kernel's note to itself, not a setting that anyone changed.
+    termios left = a;
+    termios right = b;
+    left.c_lflag &= ~static_cast<tcflag_t>(PENDIN);
+    right.c_lflag &= ~static_cast<tcflag_t>(PENDIN);
+    return std::memcmp(&left, &right, sizeof left) == 0;
+#else
     return std::memcmp(&a, &b, sizeof a) == 0;
+#endif
 }
 
 termios distinctive_settings()

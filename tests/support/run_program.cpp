@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <stdexcept>
 
 #include "argument_vector.hpp"
 #include "child_environment.hpp"
@@ -218,8 +219,13 @@ run_result run_program(const run_request& request)
         posix_spawn_file_actions_adddup2(&actions, output_write.fd, 1);
         break;
     case output_kind::dev_full:
+#if ORDERED_SET_DEMO_POSIX_ONLY
+        // A Mac has no /dev/full: a case that asks for it here would fail there alone.
+        throw std::logic_error("/dev/full is Linux's, and this build of the tests is POSIX's");
+#else
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
         break;
+#endif
     case output_kind::closed:
         posix_spawn_file_actions_addclose(&actions, 1);
         break;

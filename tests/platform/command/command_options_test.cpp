@@ -95,14 +95,22 @@ TEST_P(CommandAnswerUnwritten, EndsWithStatusOneAndSaysSo)
     EXPECT_EQ(exit_status(result.wait_status), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, CommandAnswerUnwritten,
-    ::testing::Values(
-        unwritten_answer_case{"help_to_a_full_disk", "--help", output_kind::dev_full},
-        unwritten_answer_case{"help_to_nowhere", "-h", output_kind::closed},
-        unwritten_answer_case{"version_to_a_full_disk", "--version", output_kind::dev_full},
-        unwritten_answer_case{"version_to_nowhere", "--version", output_kind::closed}),
-    name_by_label{});
+// The full device is Linux's (/dev/full): a build of the tests that needs no more than POSIX, as
+// macOS's, leaves those cases out (ORDERED_SET_DEMO_POSIX_ONLY).
+std::vector<unwritten_answer_case> unwritten_answer_cases()
+{
+    std::vector<unwritten_answer_case> cases = {
+        {"help_to_nowhere", "-h", output_kind::closed},
+        {"version_to_nowhere", "--version", output_kind::closed}};
+#if !ORDERED_SET_DEMO_POSIX_ONLY
+    cases.push_back({"help_to_a_full_disk", "--help", output_kind::dev_full});
+    cases.push_back({"version_to_a_full_disk", "--version", output_kind::dev_full});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, CommandAnswerUnwritten,
+                         ::testing::ValuesIn(unwritten_answer_cases()), name_by_label{});
 
 struct refusal_case
 {
