@@ -53,8 +53,11 @@ var pasteView = (function () {
     var said = reading.decoders[0] === 'utf8-on-gbk' ? paragraph('readUtf8OnGbk') :
       paragraph('readAs', { decoder: decoderNames(reading.decoders) });
     part.appendChild(withLink(said, reading.section, 'whyLink'));
+    // Where the console itself showed U+FFFD, it could not decode the bytes it had; elsewhere the
+    // bytes went missing between the screen and the paste.
+    var lost = reading.section === 'utf8-source-on-936' ? 'bytesUndecoded' : 'bytesPartlyLost';
     part.appendChild(reading.lost === 0 ? paragraph('bytesSurvived') :
-      paragraph('bytesPartlyLost', { lost: reading.lost.toLocaleString('en') }));
+      paragraph(lost, { lost: reading.lost.toLocaleString('en') }));
     if (reading.lost > 0 && reading.section === 'cp1252') {
       part.appendChild(paragraph('controlsDropped', null, 'note'));
     }
