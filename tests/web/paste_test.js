@@ -3,7 +3,7 @@
 // the program's lines (iconv's GBK bytes of them the golden file's, byte for byte), or say that the
 // bytes are lost; its tables of code pages 437 and 850 must be iconv's, code for code; any text at
 // all gets an answer; and the box and the answer fit a phone's screen and a desktop's.
-// Usage: node paste_test.js tables|recovered|latin|utf8-on-936|lost|pause|strange|fit
+// Usage: node paste_test.js tables|recovered|latin|utf8-on-936|chinese|lost|pause|strange|fit
 'use strict';
 
 const fs = require('fs');
@@ -220,6 +220,27 @@ const cases = {
       if (!/有 [1-9]\d* 处控制台无法解码/.test(said)) {
         fail(`in Chinese the page does not say how many places the console lost: ${said}`);
       }
+    });
+  },
+  // Readable Chinese: nothing to recover, but the order may still be UTF-8's, and the page points
+  // to why, in the page's language; the program's lines and a UTF-8 copy's alike.
+  async chinese() {
+    const utf8Order = goldenText.replace('陈宇\t郭斌\t马骏\t孙杰\t杨敏', '孙杰\t杨敏\t郭斌\t陈宇\t马骏')
+      .replace(/马骏\n$/, '陈宇\n');
+    if (utf8Order === goldenText) {
+      throw new Error("the golden file's names are not where this test looks for them");
+    }
+    await withPage({}, async (page) => {
+      for (const [what, text] of [["the program's lines", goldenText],
+                                  ["a UTF-8 copy's lines", utf8Order]]) {
+        const read = await paste(page, text);
+        expectEqual([read.kind, read.links], ['chinese', ['what-you-see.en.html#utf8-source-order']],
+                    `the reading of ${what}`);
+      }
+      await page.locator('[data-language=zh]').click();
+      const links = await page.evaluate(() => Array.from(document.querySelectorAll('#reading a'),
+                                                          (a) => a.getAttribute('href')));
+      expectEqual(links, ['what-you-see.zh.html#utf8-source-order'], 'the link, in Chinese');
     });
   },
   // GBK bytes shown by a UTF-8 screen: the page says plainly that they are lost, and links to the

@@ -86,7 +86,11 @@ var pasteView = (function () {
     } else if (result.kind === 'ascii') {
       parts.push(paragraph('readAscii'));
     } else if (result.kind === 'chinese') {
+      // Readable, and yet maybe not the book's answers: a copy saved as UTF-8 lists the names in
+      // another order, which the page cannot tell from the lines alone.
       parts.push(paragraph('readChinese'));
+      parts.push(withLink(paragraph('chineseOrder', null, 'note'), 'utf8-source-order',
+                          'orderLink'));
     } else if (result.kind === 'lost') {
       parts.push(withLink(paragraph('readLost', null, 'error'), 'lost-bytes', 'lostLink'));
     } else if (result.kind === 'unknown') {
