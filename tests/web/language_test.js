@@ -198,8 +198,15 @@ const cases = {
       await atThePause(page);
       expectEqual(await chosen(page), asEnglish, 'the page at first');
       const before = await programOutput(page);
+      // The hint names the pause's prompt as the page shows it, in either language.
+      const hint = () => page.evaluate(() => [document.getElementById('console-hint').textContent,
+                                              document.getElementById('prompt').textContent]);
+      let [said, prompt] = await hint();
+      expectEqual(said.includes(`“${prompt}”`), true, `the hint "${said}" names "${prompt}"`);
       await page.locator('[data-language=zh]').click();
       expectEqual(await chosen(page), asChinese, 'the page after the switch to Chinese');
+      [said, prompt] = await hint();
+      expectEqual(said.includes(`出现“${prompt}”后`), true, `the hint "${said}" names "${prompt}"`);
       expectEqual(await page.$eval('#gbk-view th:nth-child(2)', (th) => th.textContent),
                   table.columnElement.zh, "the explorer's column, switched");
       expectEqual(await programOutput(page), before, "the program's output, switched");
