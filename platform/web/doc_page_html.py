@@ -6,11 +6,14 @@ The copy needs nothing from elsewhere (its style is in it, it names no font or s
 phone's width, and keeps the anchors of the Markdown: a line <a id="NAME"></a> before a heading
 becomes that heading's id, the same name in both.
 
-Links to the pages that the site also has point at them there; a link to any other page of the
-sources, which the site lacks, keeps its text and loses its target.
+Links to the pages that the site also has point at them there, a link to the other language's
+page in that language's lang; a link to any other page of the sources, which the site lacks, keeps
+its text and says where the page is in the repository, in the copy's language. The copy starts with
+a link back to the web page, index.html, in its language.
 """
 
 import html
+import os
 import re
 import sys
 
@@ -22,6 +25,15 @@ SITE_PAGES = {
     "what-you-see.md": "what-you-see.en.html",
     "what-you-see.zh.md": "what-you-see.zh.html",
     "browser.md": "index.html",
+}
+
+# The top of the repository, where the paths of the pages the site lacks start.
+REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# In each language: the link back to the web page, and where a page that the site lacks is, as
+# {text} and {path}, with a note in Chinese that the page is English.
+WORDS = {
+    "en": {"back": "← The program's web page", "elsewhere": "{text} ({path} in the repository)"},
+    "zh": {"back": "← 程序的网页", "elsewhere": "{text}（仓库中的 {path}{english}）"},
 }
 
 STYLE = """
@@ -38,14 +50,27 @@ th, td { border: 1px solid #8888; padding: 0.3rem 0.5rem; text-align: left; vert
 """
 
 
-def link_target(match):
+def link_target(match, language, folder):
     text, target = match.group(1), match.group(2)
     if re.match(r"[a-z]+:|#", target):
         return match.group(0)
     page, _, fragment = target.partition("#")
     if page in SITE_PAGES:
         return f"[{text}]({SITE_PAGES[page]}{'#' + fragment if fragment else ''})"
-    return text
+    path = os.path.relpath(os.path.normpath(os.path.join(folder, page)), REPOSITORY)
+    if path.startswith(".."):
+        sys.exit(f"doc_page_html.py: a link to {target}, outside the repository")
+    english = "" if page.endswith(".zh.md") else "，英文"
+    return WORDS[language]["elsewhere"].format(text=text, path=f"`{path}`", english=english)
+
+
+def other_language_lang(match, language):
+    """A link to the page of the other language, marked with that language's lang."""
+    link, page_language = match.group(0), match.group(2)
+    if page_language == language:
+        return link
+    tag = LANGUAGES[page_language]
+    return f'{match.group(1)} lang="{tag}" hreflang="{tag}">'
 
 
 def main():
@@ -55,8 +80,12 @@ def main():
     with open(source, encoding="utf-8") as file:
         text = file.read()
     # A link is [text](target) with no bracket or parenthesis inside.
-    text = re.sub(r"\[([^\[\]]*)\]\(([^()\s]*)\)", link_target, text)
+    folder = os.path.dirname(os.path.abspath(source))
+    text = re.sub(r"\[([^\[\]]*)\]\(([^()\s]*)\)",
+                  lambda match: link_target(match, language, folder), text)
     body = markdown.markdown(text, extensions=["fenced_code", "tables"], output_format="html")
+    body = re.sub(r'(<a href="what-you-see\.(en|zh)\.html[^"]*")>',
+                  lambda match: other_language_lang(match, language), body)
     # An anchor alone on its line is a paragraph of its own before its heading.
     body, anchors = re.subn(
         r'<p><a id="([^"]+)"></a></p>\s*<h([1-6])>', r'<h\2 id="\1">', body)
@@ -70,8 +99,9 @@ def main():
     page = (f'<!DOCTYPE html>\n<html lang="{LANGUAGES[language]}">\n<head>\n'
             f'<meta charset="utf-8">\n'
             f'<meta name="viewport" content="width=device-width, initial-scale=1">\n'
-            f"<title>{title}</title>\n<style>{STYLE}</style>\n</head>\n<body>\n<main>\n"
-            f"{body}\n</main>\n</body>\n</html>\n")
+            f"<title>{title}</title>\n<style>{STYLE}</style>\n</head>\n<body>\n"
+            f'<nav><a href="index.html">{html.escape(WORDS[language]["back"])}</a></nav>\n'
+            f"<main>\n{body}\n</main>\n</body>\n</html>\n")
     with open(output, "w", encoding="utf-8") as file:
         file.write(page)
 

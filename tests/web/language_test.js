@@ -2,7 +2,7 @@
 // is remembered, and in each language every text the page shows is one of that language's table
 // (page/strings.json) and carries its lang, whatever the page is showing; what is no word of either
 // language (the program's output, names, bytes, code, what the learner typed) is marked
-// translate="no", and the program's output stays as it is, in lang zh-CN.
+// translate="no", and the program's output stays as it is, in lang zh-CN; no Chinese is italic.
 // Usage: node language_test.js follows|switch|one-language
 'use strict';
 
@@ -42,7 +42,7 @@ function atThePause(page) {
 
 // What the page shows now that is not of the language's table, or not in its lang.
 function strays(page, language) {
-  return page.evaluate(([pieces, whole, tag]) => {
+  return page.evaluate(([pieces, whole, tag, preparing]) => {
     const found = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
@@ -74,6 +74,26 @@ function strays(page, language) {
                    element.closest('[lang]').lang);
       }
     }
+    // Chinese stands upright wherever it is: a browser slants its characters for italic. The note
+    // that the set is being prepared shows only until the set is ready, so a copy of it is put
+    // in a view to be seen.
+    const note = document.querySelector('#gbk-view .preparing') ? null :
+      document.getElementById('gbk-view').appendChild(document.createElement('p'));
+    if (note) {
+      note.className = 'preparing';
+      note.textContent = preparing;
+    }
+    const chineseWalker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = chineseWalker.nextNode(); node; node = chineseWalker.nextNode()) {
+      if (/[\u3400-\u9fff]/.test(node.nodeValue) &&
+          getComputedStyle(node.parentElement).fontStyle !== 'normal') {
+        found.push(`"${node.nodeValue.slice(0, 60)}" in ${node.parentElement.tagName.toLowerCase()}` +
+                   ` is ${getComputedStyle(node.parentElement).fontStyle}`);
+      }
+    }
+    if (note) {
+      note.remove();
+    }
     if (!whole.includes(document.title)) {
       found.push(`the title "${document.title}"`);
     }
@@ -81,7 +101,7 @@ function strays(page, language) {
       found.push(`the html element's lang ${document.documentElement.lang}`);
     }
     return found;
-  }, [piecesOf(language), wholeTexts(language), tags[language]]);
+  }, [piecesOf(language), wholeTexts(language), tags[language], table.preparing[language]]);
 }
 
 async function paste(page, text) {
@@ -112,7 +132,7 @@ async function expectOneLanguage(page, language, when) {
   await check('paused');
   for (const [key, state] of [['😀', 'a key GBK lacks'], ['a\u00a0b', 'an invisible one'],
                               ['x'.repeat(100), 'a long key'], ['', 'no key'],
-                              ['郭斌', 'a key in the set']]) {
+                              ['郭斌', 'a key in the set'], ['郭', 'a Chinese key not in it']]) {
     await page.locator('#key').fill(key);
     await check(state);
   }
@@ -178,8 +198,15 @@ const cases = {
       await atThePause(page);
       expectEqual(await chosen(page), asEnglish, 'the page at first');
       const before = await programOutput(page);
+      // The hint names the pause's prompt as the page shows it, in either language.
+      const hint = () => page.evaluate(() => [document.getElementById('console-hint').textContent,
+                                              document.getElementById('prompt').textContent]);
+      let [said, prompt] = await hint();
+      expectEqual(said.includes(`“${prompt}”`), true, `the hint "${said}" names "${prompt}"`);
       await page.locator('[data-language=zh]').click();
       expectEqual(await chosen(page), asChinese, 'the page after the switch to Chinese');
+      [said, prompt] = await hint();
+      expectEqual(said.includes(`出现“${prompt}”后`), true, `the hint "${said}" names "${prompt}"`);
       expectEqual(await page.$eval('#gbk-view th:nth-child(2)', (th) => th.textContent),
                   table.columnElement.zh, "the explorer's column, switched");
       expectEqual(await programOutput(page), before, "the program's output, switched");

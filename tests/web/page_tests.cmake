@@ -49,7 +49,7 @@ function(add_page_tests prefix page_directory)
                  COMMAND ${ORDERED_SET_DEMO_NODE} ${page_tests_source}/page_use_test.js ${use})
         list(APPEND added ${prefix}PageUse/${use})
     endforeach()
-    foreach(paste tables recovered latin utf8-on-936 lost pause strange fit)
+    foreach(paste tables recovered latin utf8-on-936 chinese lost pause strange fit)
         add_test(NAME ${prefix}PasteWhatYouSee/${paste}
                  COMMAND ${ORDERED_SET_DEMO_NODE} ${page_tests_source}/paste_test.js ${paste})
         list(APPEND added ${prefix}PasteWhatYouSee/${paste})

@@ -428,8 +428,8 @@ const cases = {
                 `${element} < ${shownKey}? ${question.answer ? 'yes' : 'no'}`);
             }
             expectEqual(least, answer[search], `${view} ${search}_bound of ${key} by its questions`);
-            expectedHeads.push(`${search}_bound asked ${asked.length} ` +
-                               `question${asked.length === 1 ? '' : 's'}`);
+            expectedHeads.push(`${search}_bound compared ` +
+                               (asked.length === 1 ? 'once' : `${asked.length} times`));
           }
           expectEqual(answer.lines, expectedLines, `the ${view} view's questions for ${key}`);
           expectEqual(answer.heads, expectedHeads, `the ${view} view's counts for ${key}`);

@@ -3,7 +3,7 @@
 // the program's lines (iconv's GBK bytes of them the golden file's, byte for byte), or say that the
 // bytes are lost; its tables of code pages 437 and 850 must be iconv's, code for code; any text at
 // all gets an answer; and the box and the answer fit a phone's screen and a desktop's.
-// Usage: node paste_test.js tables|recovered|latin|utf8-on-936|lost|pause|strange|fit
+// Usage: node paste_test.js tables|recovered|latin|utf8-on-936|chinese|lost|pause|strange|fit
 'use strict';
 
 const fs = require('fs');
@@ -140,40 +140,107 @@ const cases = {
     });
   },
   // A program saved as UTF-8, its lines read by a console in code page 936: everything but the
-  // characters that the console replaced comes back, in place, and only those are marked.
+  // characters that the console replaced comes back, in place, and only those are marked. The
+  // console's own form (the web's GBK decoder, here node's, which shows the user-defined codes as
+  // private use characters and 0x80 as the euro sign, as code page 936 does) and Python's GB18030
+  // (the docs' command, which makes the first line so) lose only the characters they show as
+  // U+FFFD; iconv's GBK, which knows no user-defined codes, loses more, at most two a mark.
   async 'utf8-on-936'() {
     const utf8Bytes = Buffer.from(goldenText, 'utf8');
-    const shown = readReplacing(utf8Bytes, 'GBK');
-    if (!shown.includes('\ufffd')) {
-      throw new Error('the fixture has no replacement character: it tests nothing lost');
+    const gb18030 = (bytes) => {
+      const run = spawnSync('python3', ['-c',
+        'import sys; sys.stdout.write(sys.stdin.buffer.read().decode("gb18030", "replace"))'],
+      { input: bytes, encoding: 'utf8' });
+      if (run.status !== 0) {
+        throw new Error(`python3 ended with status ${run.status}: ${run.stderr}${run.error || ''}`);
+      }
+      return run.stdout;
+    };
+    const firstLine = goldenText.slice(0, goldenText.indexOf('\n'));
+    const forms = [
+      ["the console's first line", gb18030(Buffer.from(firstLine, 'utf8')), 0],
+      ["the console's output", new TextDecoder('gbk').decode(utf8Bytes), 1],
+      ["Python's GB18030 of the output", gb18030(utf8Bytes), 1],
+      ["iconv's GBK of the output", readReplacing(utf8Bytes, 'GBK'), 2],
+    ];
+    const privateUse = (text) => (text.match(/[\ue000-\uf8ff]/g) || []).length;
+    if (privateUse(forms[0][1]) !== 2 || privateUse(forms[1][1]) === 0 ||
+        !forms[1][1].includes('\u20ac') || !forms[3][1].includes('\ufffd')) {
+      throw new Error('the fixtures lack what they test: private use characters, the euro sign, ' +
+                      'a replacement character');
     }
     await withPage({}, async (page) => {
-      const read = await paste(page, shown);
-      expectEqual([read.kind, read.readings.map((r) => r.decoders)], ['recovered', ['utf8-on-gbk']],
-                  'the reading of UTF-8 shown as GBK');
-      expectEqual(read.links, ['what-you-see.en.html#utf8-source-on-936',
-                               'what-you-see.en.html#utf8-source-order'], 'its links');
-      if (read.readings.length === 0) {
-        return;
+      for (const [what, shown, most] of forms) {
+        const read = await paste(page, shown);
+        expectEqual([read.kind, read.readings.map((r) => r.decoders)], ['recovered', ['utf8-on-gbk']],
+                    `the reading of ${what}`);
+        expectEqual(read.links, ['what-you-see.en.html#utf8-source-on-936',
+                                 'what-you-see.en.html#utf8-source-order'], `the links of ${what}`);
+        if (read.readings.length === 0) {
+          continue;
+        }
+        const back = read.readings[0].text;
+        const original = most === 0 ? firstLine : goldenText;
+        if (most === 0) {
+          // Whole: the text, and its GBK bytes the golden file's first line.
+          expectEqual(back, firstLine, `${what}, read back`);
+          if (back === firstLine) {
+            expectEqual(iconv(Buffer.from(back, 'utf8'), 'UTF-8', 'GBK').toString('hex'),
+                        golden.subarray(0, golden.indexOf(0x0a)).toString('hex'),
+                        `the GBK bytes of ${what}, read back`);
+          }
+          continue;
+        }
+        // Each run of marks stands for characters above ASCII, at most `most` a mark; all else must
+        // be the program's text as it is.
+        const pattern = back.split(/(\ufffd+)/).map((part, i) => (i % 2 ?
+          `[^\\x00-\\x7f]{1,${most * part.length}}` : part.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')))
+          .join('');
+        if (!new RegExp(`^${pattern}$`).test(original)) {
+          fail(`${what}: the lines read back do not match the program's:\n${back}`);
+        }
+        const marks = (back.match(/\ufffd/g) || []).length;
+        const shownMarks = (shown.match(/\ufffd/g) || []).length;
+        const chinese = (original.match(/[^\x00-\x7f]/g) || []).length;
+        const kept = (back.match(/[^\x00-\x7f\ufffd]/g) || []).length;
+        if (most === 1 && (marks > shownMarks || chinese - kept > shownMarks)) {
+          fail(`${what}: ${chinese - kept} characters lost and ${marks} marked, where the ` +
+               `console showed ${shownMarks} replacement characters`);
+        }
+        if (kept * 2 < chinese) {
+          fail(`${what}: only ${kept} of ${chinese} characters above ASCII came back`);
+        }
+        if (!read.said.includes(`the console could not decode the bytes and showed �: ${marks};`)) {
+          fail(`${what}: the page does not say how many places the console lost: ${read.said}`);
+        }
       }
-      const back = read.readings[0].text;
-      // Each run of marks stands for characters above ASCII, at most two a mark; all else must be
-      // the program's text as it is.
-      const pattern = back.split(/(\ufffd+)/).map((part, i) => (i % 2 ?
-        `[^\\x00-\\x7f]{1,${2 * part.length}}` : part.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')))
-        .join('');
-      if (!new RegExp(`^${pattern}$`).test(goldenText)) {
-        fail(`the lines read back do not match the program's:\n${back}`);
+      // The last reading, iconv's, in Chinese.
+      await page.locator('[data-language=zh]').click();
+      const said = await page.evaluate(() => document.getElementById('reading').textContent);
+      if (!/有 [1-9]\d* 处控制台无法解码/.test(said)) {
+        fail(`in Chinese the page does not say how many places the console lost: ${said}`);
       }
-      const marks = (back.match(/\ufffd/g) || []).length;
-      const chinese = (goldenText.match(/[^\x00-\x7f]/g) || []).length;
-      const kept = (back.match(/[^\x00-\x7f\ufffd]/g) || []).length;
-      if (kept * 2 < chinese) {
-        fail(`only ${kept} of ${chinese} characters above ASCII came back (${marks} marks)`);
+    });
+  },
+  // Readable Chinese: nothing to recover, but the order may still be UTF-8's, and the page points
+  // to why, in the page's language; the program's lines and a UTF-8 copy's alike.
+  async chinese() {
+    const utf8Order = goldenText.replace('陈宇\t郭斌\t马骏\t孙杰\t杨敏', '孙杰\t杨敏\t郭斌\t陈宇\t马骏')
+      .replace(/马骏\n$/, '陈宇\n');
+    if (utf8Order === goldenText) {
+      throw new Error("the golden file's names are not where this test looks for them");
+    }
+    await withPage({}, async (page) => {
+      for (const [what, text] of [["the program's lines", goldenText],
+                                  ["a UTF-8 copy's lines", utf8Order]]) {
+        const read = await paste(page, text);
+        expectEqual([read.kind, read.links], ['chinese', ['what-you-see.en.html#utf8-source-order']],
+                    `the reading of ${what}`);
       }
-      if (!read.said.includes(`In ${marks} places`)) {
-        fail(`the page does not say how many places are lost: ${read.said}`);
-      }
+      await page.locator('[data-language=zh]').click();
+      const links = await page.evaluate(() => Array.from(document.querySelectorAll('#reading a'),
+                                                          (a) => a.getAttribute('href')));
+      expectEqual(links, ['what-you-see.zh.html#utf8-source-order'], 'the link, in Chinese');
     });
   },
   // GBK bytes shown by a UTF-8 screen: the page says plainly that they are lost, and links to the

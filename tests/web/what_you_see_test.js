@@ -3,8 +3,10 @@
 // index.html, opened from disk at a phone's width in Chromium: it says its language, is read as
 // UTF-8, shows every heading of its Markdown source, MARKDOWN, with the same text and under the
 // same anchor (the web page's decoder links to them), asks for nothing outside its folder, fits
-// the phone's width without scrolling sideways, and links to its other language's page, which is
-// there too.
+// the phone's width without scrolling sideways, starts with a link back to the web page, and links
+// to its other language's page, which is there too, in that page's lang. A link of the Markdown to
+// a page that the site lacks leaves its text and where that page is in the repository, in the
+// page's language, and no link to a page of the sources.
 'use strict';
 
 const fs = require('fs');
@@ -26,6 +28,19 @@ function headingsOf(markdown) {
     }
   });
   return headings;
+}
+
+// The links of the Markdown to pages of the sources that the site lacks: their text, as the page
+// shows it, and the page's path in the repository.
+function linksElsewhere(markdown) {
+  const onTheSite = ['what-you-see.md', 'what-you-see.zh.md', 'browser.md'];
+  return [...markdown.matchAll(/\[([^\[\]]*)\]\(([^()\s]*)\)/g)]
+    .filter((link) => !/^([a-z]+:|#)/.test(link[2]) && !onTheSite.includes(link[2].split('#')[0]))
+    .map((link) => ({
+      text: link[1].replace(/`/g, ''),
+      path: path.relative(path.join(__dirname, '../..'),
+                          path.resolve(path.dirname(markdownFile), link[2].split('#')[0])),
+    }));
 }
 
 main(async () => {
@@ -57,7 +72,15 @@ main(async () => {
       headings: [...document.querySelectorAll('h2[id]')].map((h) => ({ id: h.id, text: h.textContent })),
       sideways: document.documentElement.scrollWidth - window.innerWidth,
       otherLanguage: [...document.querySelectorAll('a[href^="what-you-see."]')].map((a) =>
-        a.getAttribute('href')),
+        [a.getAttribute('href'), a.lang]),
+      first: {
+        href: document.querySelector('a').getAttribute('href'),
+        beforeHeading: Boolean(document.querySelector('a').compareDocumentPosition(
+          document.querySelector('h1')) & Node.DOCUMENT_POSITION_FOLLOWING),
+      },
+      text: document.body.textContent,
+      toSources: [...document.querySelectorAll('a[href]')].map((a) => a.getAttribute('href'))
+        .filter((href) => /\.md(#|$)/.test(href)),
     }));
     expectEqual(seen.lang, languages[language], 'the language of <html>');
     expectEqual([seen.characterSet, seen.charsetMeta], ['UTF-8', true], 'its encoding, and a meta that names it');
@@ -65,8 +88,24 @@ main(async () => {
     if (seen.sideways > 0) {
       fail(`at 360 pixels wide the page scrolls ${seen.sideways} pixels sideways`);
     }
-    const other = `what-you-see.${language === 'en' ? 'zh' : 'en'}.html`;
-    expectEqual(seen.otherLanguage, [other], 'its links to the other language');
+    const otherLanguage = language === 'en' ? 'zh' : 'en';
+    const other = `what-you-see.${otherLanguage}.html`;
+    expectEqual(seen.otherLanguage, [[other, languages[otherLanguage]]],
+                "its links to the other language, and their lang");
+    expectEqual(seen.first, { href: 'index.html', beforeHeading: true },
+                'its first link, before its heading');
+    expectEqual(seen.toSources, [], 'its links to pages of the sources');
+    const elsewhere = linksElsewhere(fs.readFileSync(markdownFile, 'utf8'));
+    if (elsewhere.length === 0) {
+      throw new Error(`${markdownFile} links to no page that the site lacks: this tests nothing`);
+    }
+    for (const { text, path: where } of elsewhere) {
+      const said = language === 'en' ? `${text} (${where} in the repository)` :
+        `${text}（仓库中的 ${where}，英文）`;
+      if (!seen.text.includes(said)) {
+        fail(`the page does not say "${said}"`);
+      }
+    }
     if (!fs.existsSync(path.join(pageDirectory, other))) {
       fail(`${other} is not beside it`);
     }

@@ -202,14 +202,14 @@ var boundsExplorer = (function () {
     container.appendChild(walk(answer, quoted(typed), decode));
   }
 
-  // What lower_bound and upper_bound asked the set's comparator, and how many times: a set of a
-  // few names answers in about three questions, not one per name.
+  // What lower_bound and upper_bound asked the set's comparator, and how many times they compared:
+  // a set of a few names answers in about three comparisons, not one per name.
   function walk(answer, key, decode) {
     var part = document.createElement('div');
     part.className = 'walk';
     [['lower_bound', answer.walk.lower], ['upper_bound', answer.walk.upper]].forEach(function (s) {
       var heading = document.createElement('h3');
-      heading.appendChild(text(s[1].length === 1 ? 'askedOneQuestion' : 'askedQuestions',
+      heading.appendChild(text(s[1].length === 1 ? 'comparedOnce' : 'comparedTimes',
                                { search: pageText.code(s[0]), count: String(s[1].length) }));
       var list = document.createElement('ol');
       s[1].forEach(function (q) {

@@ -5,11 +5,17 @@
 //
 // The browser's GBK is the web's, whose two-byte codes are GB18030's, and GB18030 gave characters
 // to codes that code page 936 leaves unassigned or to the user: those are left out here, so that
-// the page never shows bytes that the program's own home could not hold.
+// the page never shows bytes that the program's own home could not hold. Its user-defined area
+// (AAA1 to AFFE, F8A1 to FEFE, A140 to A7A0) holds no text either, and encode() refuses its
+// characters too; but a console in code page 936 shows each of them as a character of Unicode's
+// private use area, U+E000 to U+E765, as the browser's decoder does, and bytesShownAs() takes those
+// back to their codes. (The decoder shows 255 codes that GBK leaves unassigned as U+E766 to U+E864,
+// and so does Wine's code page 936; they go back alike.)
 var gbkEncoder = (function () {
   'use strict';
 
   var codes = null; // character -> its two bytes
+  var privateCodes = null; // a character of the private use area -> the two bytes shown as it
 
   // The codes, first and last of each run, that GB18030 gave characters and code page 936 did not:
   // vertical forms (︐ to ︙), ḿ and ǹ, ideographic description characters (⿰ to ⿻ and 〾), and
@@ -28,7 +34,8 @@ var gbkEncoder = (function () {
     });
   }
 
-  // Code page 936 maps its user-defined codes to no character; GB18030 maps them to private use.
+  // The decoder's answer for a code that no character of text has: the user-defined codes, and
+  // GB18030's codes left unassigned in GBK (A2AB to A2B0 among them, U+E766 to U+E864).
   function privateUse(character) {
     var code = character.codePointAt(0);
     return code >= 0xe000 && code <= 0xf8ff;
@@ -71,6 +78,7 @@ var gbkEncoder = (function () {
         all.length + ' codes');
     }
     codes = new Map();
+    privateCodes = new Map();
     all.forEach(function (code, i) {
       learnCode(code, answers[i]);
     });
@@ -81,8 +89,14 @@ var gbkEncoder = (function () {
   // sign is 0x80, not A2 E3).
   function learnCode(code, text) {
     var one = text.length === 1 || (text.length === 2 && text.codePointAt(0) > 0xffff);
-    if (one && text !== '\ufffd' && !codes.has(text) && !privateUse(text) && !leftOut(code)) {
-      codes.set(text, code > 0xff ? [code >> 8, code & 0xff] : [code]);
+    if (!one || text === '\ufffd' || codes.has(text) || leftOut(code)) {
+      return;
+    }
+    var bytes = code > 0xff ? [code >> 8, code & 0xff] : [code];
+    if (!privateUse(text)) {
+      codes.set(text, bytes);
+    } else if (!privateCodes.has(text)) {
+      privateCodes.set(text, bytes);
     }
   }
 
@@ -96,6 +110,19 @@ var gbkEncoder = (function () {
       learnCodes();
     }
     var pair = codes.get(character);
+    return pair === undefined ? null : pair;
+  }
+
+  // The bytes that a console in code page 936 shows as this character, as an array, or null: a
+  // character's GBK bytes, and for a character of the private use area the code that the decoder
+  // shows as it. What a console showed of bytes that were not GBK text (UTF-8, say) goes back to
+  // those bytes so, the user-defined codes among them.
+  function bytesShownAs(character) {
+    var bytes = bytesOf(character);
+    if (bytes !== null) {
+      return bytes;
+    }
+    var pair = privateCodes.get(character);
     return pair === undefined ? null : pair;
   }
 
@@ -113,5 +140,5 @@ var gbkEncoder = (function () {
     return { bytes: Uint8Array.from(bytes) };
   }
 
-  return { encode: encode, bytesOf: bytesOf };
+  return { encode: encode, bytesOf: bytesOf, bytesShownAs: bytesShownAs };
 })();

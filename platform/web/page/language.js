@@ -15,8 +15,9 @@ var pageText = (function () {
   var TOKEN = /`([^`]*)`|\{(\w+)\}/g;
   var root = document.documentElement;
 
-  // The facts of the program that the build wrote into the page: the key, and how many names, as
-  // English words ("five") and as numbers, which Chinese writes in its own numerals.
+  // The facts of the program that the build wrote into the page: the key, how many names, as
+  // English words ("five") and as numbers, which Chinese writes in its own numerals, and the
+  // prompt of the pause, which is the pause's own English in either language.
   function facts() {
     var count = current === 'zh' ? function (name) {
       return chineseNumber(Number(root.dataset[name + 'Number']));
@@ -24,7 +25,8 @@ var pageText = (function () {
       return root.dataset[name + 'Names'];
     };
     return { key: value(root.dataset.key, 'zh-CN'), latin: count('latin'),
-             chinese: count('chinese') };
+             chinese: count('chinese'), prompt: value(document.getElementById('prompt').textContent,
+                                                      'en') };
   }
 
   // A count in Chinese numerals, up to 99 (五, 十二, 三十): more names than that are written in

@@ -53,8 +53,11 @@ var pasteView = (function () {
     var said = reading.decoders[0] === 'utf8-on-gbk' ? paragraph('readUtf8OnGbk') :
       paragraph('readAs', { decoder: decoderNames(reading.decoders) });
     part.appendChild(withLink(said, reading.section, 'whyLink'));
+    // Where the console itself showed U+FFFD, it could not decode the bytes it had; elsewhere the
+    // bytes went missing between the screen and the paste.
+    var lost = reading.section === 'utf8-source-on-936' ? 'bytesUndecoded' : 'bytesPartlyLost';
     part.appendChild(reading.lost === 0 ? paragraph('bytesSurvived') :
-      paragraph('bytesPartlyLost', { lost: reading.lost.toLocaleString('en') }));
+      paragraph(lost, { lost: reading.lost.toLocaleString('en') }));
     if (reading.lost > 0 && reading.section === 'cp1252') {
       part.appendChild(paragraph('controlsDropped', null, 'note'));
     }
@@ -83,7 +86,11 @@ var pasteView = (function () {
     } else if (result.kind === 'ascii') {
       parts.push(paragraph('readAscii'));
     } else if (result.kind === 'chinese') {
+      // Readable, and yet maybe not the book's answers: a copy saved as UTF-8 lists the names in
+      // another order, which the page cannot tell from the lines alone.
       parts.push(paragraph('readChinese'));
+      parts.push(withLink(paragraph('chineseOrder', null, 'note'), 'utf8-source-order',
+                          'orderLink'));
     } else if (result.kind === 'lost') {
       parts.push(withLink(paragraph('readLost', null, 'error'), 'lost-bytes', 'lostLink'));
     } else if (result.kind === 'unknown') {

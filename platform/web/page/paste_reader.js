@@ -6,8 +6,9 @@
 // character leads back to its byte: the GBK text is all there. A screen that reads them as UTF-8
 // finds no UTF-8 and shows a replacement character (U+FFFD) in their place: the bytes are gone. A
 // program whose source was saved as UTF-8 writes UTF-8 bytes, and a console in code page 936 reads
-// those as GBK: each character it shows leads back to its two bytes, but where it showed U+FFFD,
-// one or two bytes are gone, and with them the characters they were part of.
+// those as GBK: each character it shows leads back to its bytes (a pair in the code page's
+// user-defined area shows as a character of the private use area, and leads back too), but where
+// it showed U+FFFD, one or two bytes are gone, and with them the characters they were part of.
 var pasteReader = (function () {
   'use strict';
 
@@ -42,7 +43,6 @@ var pasteReader = (function () {
   var CHINESE = /[\u3000-\u303f\u3400-\u4dbf\u4e00-\u9fff\uf900-\ufaff\uff00-\uffef]/;
   var CHINESE_EVERYWHERE = new RegExp(CHINESE.source, 'g');
   var BEYOND_ASCII = /[^\x00-\x7f]/;
-  var PRIVATE_USE = /^[\ue000-\uf8ff]$/;
   // What a command interpreter says when it has no pause, in English or in Chinese.
   var PAUSE_NOT_FOUND =
     /\bpause\b['"]?\s*[:：]?\s*(?:command )?(?:not found|is not recognized|未找到|找不到|不是内部或外部命令)/i;
@@ -144,21 +144,20 @@ var pasteReader = (function () {
     return end;
   }
 
-  // A line that a console in code page 936 showed of UTF-8 bytes, read back: each character to its
-  // GBK bytes, which are the UTF-8 bytes, and each U+FFFD a gap (as is a character of the private
-  // use area, which the console shows for a code that code page 936 leaves to its user). At a gap,
-  // the characters whose bytes it cut become one U+FFFD. Null if a character has no GBK bytes, if
-  // the bytes between gaps are not UTF-8, or if the line has no character but ASCII and gaps: that
-  // is no GBK reading of anything.
+  // A line that a console in code page 936 showed of UTF-8 bytes, read back: each character to the
+  // bytes it shows (a character of the private use area to its user-defined code), which are the
+  // UTF-8 bytes, and each U+FFFD a gap. At a gap, the characters whose bytes it cut become one
+  // U+FFFD. Null if a character leads to no bytes, if the bytes between gaps are not UTF-8, or if
+  // the line has no character but ASCII and gaps: that is no GBK reading of anything.
   function throughUtf8OnGbk(line) {
     var pieces = [[]];
     var anyCode = false; // a character of two bytes, not ASCII alone
     for (var character of line) {
-      if (character === REPLACEMENT || PRIVATE_USE.test(character)) {
+      if (character === REPLACEMENT) {
         pieces.push([]);
         continue;
       }
-      var bytes = gbkEncoder.bytesOf(character);
+      var bytes = gbkEncoder.bytesShownAs(character);
       if (bytes === null) {
         return null;
       }
@@ -265,7 +264,7 @@ var pasteReader = (function () {
       }
       var known = character.length === 1 && (cp437Back[code] >= 0 || cp850Back[code] >= 0 ||
                                               latinBack[code] >= 0);
-      if (!known && gbkEncoder.bytesOf(character) === null) {
+      if (!known && gbkEncoder.bytesShownAs(character) === null) {
         return character;
       }
     }
