@@ -4,7 +4,8 @@ choose, is written into index.html in both.
 
 Every key must have exactly an English ("en") and a Chinese ("zh") text, neither empty, naming the
 same parameters ({name}); a text in English words must have a Chinese one in Chinese characters,
-not the English copied. Anything else stops the build.
+not the English copied, and no Chinese text may keep a phrase of English (three words in a row)
+outside its code. Anything else stops the build.
 
 Usage: python3 page_strings.py STRINGS.json KEY...
 """
@@ -14,6 +15,9 @@ import sys
 
 TOKEN = re.compile(r"`[^`]*`|\{(\w+)\}")
 CHINESE = re.compile(r"[\u3400-\u9fff]")
+# Three English words in a row: a sentence left untranslated, where names (WebAssembly, Windows
+# Terminal) come one or two at a time.
+ENGLISH_PHRASE = re.compile(r"[A-Za-z][\w'.-]*(?:[ ,]+[A-Za-z][\w'.-]*){2,}")
 
 
 def words(text):
@@ -38,6 +42,9 @@ def check(table):
             problems.append(f"{key} names {named[0]} in English and {named[1]} in Chinese")
         if re.search(r"[A-Za-z]{2}", words(texts["en"])) and not CHINESE.search(words(texts["zh"])):
             problems.append(f"{key}'s Chinese text has no Chinese in its words")
+        phrase = ENGLISH_PHRASE.search(words(texts["zh"]))
+        if phrase:
+            problems.append(f"{key}'s Chinese text keeps English: {phrase.group(0)!r}")
     return problems
 
 

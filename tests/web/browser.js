@@ -111,4 +111,16 @@ function expectEqual(actual, expected, what) {
   }
 }
 
-module.exports = { launchChromium, withPage, main, fail, expectEqual, pageDirectory };
+// Pastes TEXT into the page's box for what a learner sees, as an input event, and waits until the
+// page has read all of it (1 MB of it takes a while under load).
+async function pasteInto(page, text) {
+  await page.$eval('#pasted', (box, value) => {
+    box.value = value;
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+  }, text);
+  await page.waitForFunction((length) => window.orderedSetDemo.pasted &&
+                             window.orderedSetDemo.pasted.length === length, text.length,
+                             { timeout: 60000 });
+}
+
+module.exports = { launchChromium, withPage, main, fail, expectEqual, pageDirectory, pasteInto };

@@ -8,7 +8,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { withPage, main, fail, expectEqual } = require('./browser');
+const { withPage, main, fail, expectEqual, pasteInto: paste } = require('./browser');
 const { iconv, readReplacing } = require('./mojibake');
 
 const table = JSON.parse(fs.readFileSync(path.join(__dirname,
@@ -48,8 +48,19 @@ function strays(page, language) {
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
       const text = node.nodeValue;
       const parent = node.parentElement;
-      if (text.trim() === '' ||
-          parent.closest('script, style, noscript, textarea, [translate="no"]')) {
+      if (text.trim() === '' || parent.closest('script, style, noscript, textarea')) {
+        continue;
+      }
+      // What no table holds still carries its own language: Chinese characters zh-CN, a phrase
+      // of English (pause's prompt, three words in a row) en, whatever the page's language.
+      if (parent.closest('[translate="no"]')) {
+        const own = /[\u3400-\u9fff]/.test(text) ? 'zh-CN' :
+          /[A-Za-z][a-z]+(?: +[A-Za-z][a-z]*){2,}/.test(text) ? 'en' : null;
+        const where = `${parent.tagName.toLowerCase()}${parent.id ? '#' + parent.id : ''}`;
+        if (own && parent.closest('[lang]').lang !== own) {
+          found.push(`"${text.slice(0, 60)}" in ${where} has lang ${parent.closest('[lang]').lang}, ` +
+                     `not ${own}`);
+        }
         continue;
       }
       const where = `${parent.tagName.toLowerCase()}${parent.id ? '#' + parent.id : ''}`;
@@ -102,15 +113,6 @@ function strays(page, language) {
     }
     return found;
   }, [piecesOf(language), wholeTexts(language), tags[language], table.preparing[language]]);
-}
-
-async function paste(page, text) {
-  await page.$eval('#pasted', (box, value) => {
-    box.value = value;
-    box.dispatchEvent(new Event('input', { bubbles: true }));
-  }, text);
-  await page.waitForFunction((length) => window.orderedSetDemo.pasted &&
-                             window.orderedSetDemo.pasted.length === length, text.length);
 }
 
 // The program's output as the console shows it, and the lang it carries.

@@ -9,7 +9,7 @@
 const fs = require('fs');
 const path = require('path');
 const { spawnSync } = require('child_process');
-const { withPage, main, fail, expectEqual } = require('./browser');
+const { withPage, main, fail, expectEqual, pasteInto } = require('./browser');
 const { iconv, readReplacing } = require('./mojibake');
 
 const golden = fs.readFileSync(process.env.EXPECTED_OUTPUT);
@@ -18,13 +18,7 @@ const goldenText = iconv(golden, 'GBK', 'UTF-8').toString('utf8');
 // The page's reading of the text, pasted into its box: the kind, each reading's decoders, the
 // lines it gives back, and the links of its sections, with what the view says.
 async function paste(page, text) {
-  await page.$eval('#pasted', (box, value) => {
-    box.value = value;
-    box.dispatchEvent(new Event('input', { bubbles: true }));
-  }, text);
-  await page.waitForFunction((length) => window.orderedSetDemo.pasted &&
-                             window.orderedSetDemo.pasted.length === length, text.length,
-                             { timeout: 60000 });
+  await pasteInto(page, text);
   return page.evaluate(() => {
     const view = document.getElementById('reading');
     return {
