@@ -276,11 +276,12 @@ const cases = {
   },
   // Any text gets an answer: a clear message, no error, whatever it holds and however long.
   async strange() {
-    // 1 MB of random code points, lone surrogates, NUL and emoji among them, from a fixed seed.
-    let seed = 2024;
+    // 1 MB of random code points, lone surrogates, NUL and emoji among them, the same each run:
+    // the generator starts from a fixed state.
+    let state = 2024;
     const random = () => {
-      seed = (seed * 1103515245 + 12345) % 2147483648;
-      return seed / 2147483648;
+      state = (state * 1103515245 + 12345) % 2147483648;
+      return state / 2147483648;
     };
     const pick = () => {
       const r = random();
