@@ -221,8 +221,8 @@ for program in build/clang/bin/*; do
 done
 
 # The macOS build's nearest form, on both releases: Debian 13's clang++ and libc++ are the nearer
-# to Apple's, Debian 12's those of the clang pass, and each C library holds the POSIX-only
-# compiles to its own headers. The tests that macOS can run, then the release build's run command
+# to Apple's, Debian 12's those of the clang pass, and each C library holds pause's POSIX-only
+# compile to its own headers. The tests that macOS can run, then the release build's run command
 # as the forge's Mac runs it, and none of the programs loads libstdc++.
 macos_nearest() {
     cmake --workflow --preset macos-nearest
