@@ -152,13 +152,18 @@ var pageText = (function () {
     return element;
   }
 
+  // An element that names its key in data-text gets its text, with the program's facts.
+  function write(element, known) {
+    return fill(element, element.dataset.text, known || facts());
+  }
+
   // Every element of the page that names a key: data-text for its content, data-text-NAME for its
   // attribute NAME.
   function writeStatic() {
     var known = facts();
     document.title = plain('title', known);
     document.querySelectorAll('body [data-text]').forEach(function (element) {
-      fill(element, element.dataset.text, known);
+      write(element, known);
     });
     document.querySelectorAll('*').forEach(function (element) {
       Array.prototype.forEach.call(element.attributes, function (attribute) {
@@ -196,6 +201,9 @@ var pageText = (function () {
     text: text,
     plain: plain,
     fill: fill,
+    // Writes the text of the key that the element names in data-text; the page writes it again
+    // after each switch, so an element whose key changes keeps the new one.
+    write: write,
     value: value,
     code: code,
     // Calls `listener` after each switch, once the page's own texts are in the new language.
