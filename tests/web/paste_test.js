@@ -308,6 +308,9 @@ const cases = {
       ['an emoji', '😀', 'unknown'],
       ['Chinese', goldenText, 'chinese'],
       ['French', 'Crème brûlée à la française\n', 'not-chinese'],
+      // A UTF-8 "£5" shown as Latin-1: its two bytes are one GBK character, 拢, by chance; one
+      // character is no Chinese text, and the page must not offer it as the program's.
+      ['one character by chance', 'Â£5 for the book', 'not-chinese'],
       ['nothing', '', 'nothing'],
       ['spaces', ' \n\t ', 'nothing'],
       ['replacement characters', '\ufffd\ufffd\ufffd', 'lost'],
