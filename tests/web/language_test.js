@@ -217,6 +217,9 @@ const cases = {
       await page.locator('[data-language=en]').click();
       expectEqual(await page.$eval('#status', (status) => status.textContent),
                   'The program ended with exit status 0.', 'the end of the run, switched back');
+      // Once the program has ended, the hint no longer asks for a key.
+      expectEqual(await page.$eval('#console-hint', (hint) => hint.textContent),
+                  table.consoleHintEnded.en, 'the hint after the end, switched back');
       await page.locator('[data-language=zh]').click();
       await page.reload();
       await atThePause(page);

@@ -211,7 +211,7 @@ const cases = {
       // The last reading, iconv's, in Chinese.
       await page.locator('[data-language=zh]').click();
       const said = await page.evaluate(() => document.getElementById('reading').textContent);
-      if (!/有 [1-9]\d* 处控制台无法解码/.test(said)) {
+      if (!/控制台有 [1-9]\d* 处无法解码/.test(said)) {
         fail(`in Chinese the page does not say how many places the console lost: ${said}`);
       }
     });

@@ -159,6 +159,7 @@
           statusNote = ['exited', { status: String(status) }];
           statusLine.appendChild(writeStatusNote(document.createElement('span')));
           setPhase('exited');
+          useHint('consoleHintEnded');
           runAgain.disabled = false;
           startExplorer();
         },
