@@ -8,8 +8,10 @@ becomes that heading's id, the same name in both.
 
 Links to the pages that the site also has point at them there, a link to the other language's
 page in that language's lang; a link to any other page of the sources, which the site lacks, keeps
-its text and says where the page is in the repository, in the copy's language. The copy starts with
-a link back to the web page, index.html, in its language.
+its text and says where the page is in the repository, in the copy's language: in Chinese, inside
+the parentheses of a gloss that ends the link's text, if it has one, and with no space left
+between the closing parenthesis and the Chinese after it. The copy starts with a link back to the
+web page, index.html, in its language.
 """
 
 import html
@@ -33,8 +35,11 @@ REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__f
 # {text} and {path}, with a note in Chinese that the page is English.
 WORDS = {
     "en": {"back": "← The program's web page", "elsewhere": "{text} ({path} in the repository)"},
-    "zh": {"back": "← 程序的网页", "elsewhere": "{text}（仓库中的 {path}{english}）"},
+    "zh": {"back": "← 程序的网页", "elsewhere": "{text}（仓库中的 {path}{english}）",
+           "glossed": "{text}；仓库中的 {path}{english}）"},
 }
+# A Chinese character or punctuation mark: Chinese puts no space between it and a parenthesis.
+CHINESE = "\u3000-\u303f\u3400-\u4dbf\u4e00-\u9fff\uff00-\uffef"
 
 STYLE = """
 :root { color-scheme: light dark; }
@@ -51,17 +56,23 @@ th, td { border: 1px solid #8888; padding: 0.3rem 0.5rem; text-align: left; vert
 
 
 def link_target(match, language, folder):
-    text, target = match.group(1), match.group(2)
+    text, target, space = match.group(1), match.group(2), match.group(3) or ""
     if re.match(r"[a-z]+:|#", target):
         return match.group(0)
     page, _, fragment = target.partition("#")
     if page in SITE_PAGES:
-        return f"[{text}]({SITE_PAGES[page]}{'#' + fragment if fragment else ''})"
+        return f"[{text}]({SITE_PAGES[page]}{'#' + fragment if fragment else ''}){space}"
     path = os.path.relpath(os.path.normpath(os.path.join(folder, page)), REPOSITORY)
     if path.startswith(".."):
         sys.exit(f"doc_page_html.py: a link to {target}, outside the repository")
     english = "" if page.endswith(".zh.md") else "，英文"
-    return WORDS[language]["elsewhere"].format(text=text, path=f"`{path}`", english=english)
+    words = WORDS[language]
+    if language == "zh" and text.endswith("）") and "（" in text:
+        # A gloss of an English title, 《Title》（标题）: where the page is goes inside it.
+        return words["glossed"].format(text=text[:-1], path=f"`{path}`", english=english)
+    # In English the space stays; in Chinese, none after the closing parenthesis.
+    return words["elsewhere"].format(text=text, path=f"`{path}`",
+                                     english=english) + (space if language == "en" else "")
 
 
 def other_language_lang(match, language):
@@ -79,9 +90,10 @@ def main():
         sys.exit(f"doc_page_html.py: no language {language}; one of {', '.join(LANGUAGES)}")
     with open(source, encoding="utf-8") as file:
         text = file.read()
-    # A link is [text](target) with no bracket or parenthesis inside.
+    # A link is [text](target) with no bracket or parenthesis inside; a space after it that comes
+    # before Chinese goes with it.
     folder = os.path.dirname(os.path.abspath(source))
-    text = re.sub(r"\[([^\[\]]*)\]\(([^()\s]*)\)",
+    text = re.sub(rf"\[([^\[\]]*)\]\(([^()\s]*)\)( (?=[{CHINESE}]))?",
                   lambda match: link_target(match, language, folder), text)
     body = markdown.markdown(text, extensions=["fenced_code", "tables"], output_format="html")
     body = re.sub(r'(<a href="what-you-see\.(en|zh)\.html[^"]*")>',

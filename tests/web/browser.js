@@ -16,9 +16,9 @@ function fail(message) {
 
 // Debian's Chromium, headless, as the environment names it. As root, Chromium refuses to start
 // without --no-sandbox; a user's Chromium keeps its sandbox. A container's /dev/shm may be too
-// small for the browser's shared memory.
-function launchChromium() {
-  const args = ['--disable-dev-shm-usage'];
+// small for the browser's shared memory. A test may add flags of its own (`extra`).
+function launchChromium(extra = []) {
+  const args = ['--disable-dev-shm-usage', ...extra];
   if (process.getuid && process.getuid() === 0) {
     args.push('--no-sandbox');
   }
@@ -32,7 +32,7 @@ async function withPage(options, use) {
   if (!pageDirectory || !chromiumProgram) {
     throw new Error('PAGE_DIRECTORY and CHROMIUM must name the built page and the browser');
   }
-  const browser = await launchChromium();
+  const browser = await launchChromium(options.chromiumArgs);
   const seen = { requests: [], errors: [] };
   try {
     const context = await browser.newContext({

@@ -217,6 +217,9 @@ const cases = {
       await page.locator('[data-language=en]').click();
       expectEqual(await page.$eval('#status', (status) => status.textContent),
                   'The program ended with exit status 0.', 'the end of the run, switched back');
+      // Once the program has ended, the hint no longer asks for a key.
+      expectEqual(await page.$eval('#console-hint', (hint) => hint.textContent),
+                  table.consoleHintEnded.en, 'the hint after the end, switched back');
       await page.locator('[data-language=zh]').click();
       await page.reload();
       await atThePause(page);
@@ -250,6 +253,69 @@ const cases = {
         await expectOneLanguage(page, other, 'switched to it');
       });
     }
+  },
+  // Without WebAssembly (Chromium's --jitless turns it off, as a phone's locked-down mode does):
+  // the page writes its texts all the same, in either language, says so in the console and in the
+  // explorer's views, and still reads a paste back to the program's lines.
+  async 'no-webassembly'() {
+    const cp437 = iconv(golden, 'CP437', 'UTF-8').toString('utf8');
+    const goldenText = iconv(golden, 'GBK', 'UTF-8').toString('utf8');
+    for (const [locale, language, other] of [['en-US', 'en', 'zh'], ['zh-CN', 'zh', 'en']]) {
+      await withPage({ locale, chromiumArgs: ['--js-flags=--jitless'] }, async (page) => {
+        expectEqual(await page.evaluate(() => typeof WebAssembly), 'undefined',
+                    'WebAssembly in a browser run with --jitless');
+        for (const shown of [language, other]) {
+          if (shown !== language) {
+            await page.locator(`[data-language=${shown}]`).click();
+          }
+          expectEqual(await page.evaluate(() => [
+            window.orderedSetDemo.phase,
+            document.querySelector('#console .status-note').textContent,
+            document.querySelector('#console .status-note').closest('[lang]').lang,
+            document.getElementById('gbk-view').textContent,
+            document.getElementById('utf8-view').textContent,
+            document.getElementById('console-hint').hidden,
+          ]), ['unable', table.noWebAssembly[shown], tags[shown], table.explorerCannotRun[shown],
+               table.explorerCannotRun[shown], true], `the page in ${shown}, opened in ${language}`);
+          for (const stray of await strays(page, shown)) {
+            fail(`without WebAssembly, ${shown}, opened in ${language}: ${stray}`);
+          }
+        }
+        await paste(page, cp437);
+        expectEqual(await page.evaluate(() => [
+          document.getElementById('reading').dataset.kind,
+          document.querySelector('#reading pre.recovered').textContent]),
+        ['recovered', goldenText], 'code page 437 pasted without WebAssembly');
+      });
+    }
+  },
+  // WebAssembly that the browser will not instantiate: the console says so in the page's words,
+  // in the page's language and its lang, with the browser's error.
+  async unprepared() {
+    const refuse = `WebAssembly.Instance = function () {
+      throw new WebAssembly.LinkError('refused by the test');
+    };`;
+    await withPage({ initScript: refuse }, async (page) => {
+      await page.waitForFunction(() => window.orderedSetDemo.phase === 'failed', null,
+                                 { timeout: 60000 });
+      for (const language of ['en', 'zh']) {
+        if (language === 'zh') {
+          await page.locator('[data-language=zh]').click();
+        }
+        const said = await page.evaluate(() => {
+          const note = document.querySelector('#console .status-note');
+          return [note.closest('[lang]').lang, note.textContent,
+                  note.querySelector('[translate="no"]').lang];
+        });
+        const words = table.notPrepared[language].replace('{error}', '');
+        expectEqual([said[0], said[1].startsWith(words), said[1].includes('refused by the test'),
+                     said[2]], [tags[language], true, true, 'en'],
+                    `the console's note in ${language}: ${said[1]}`);
+        for (const stray of await strays(page, language)) {
+          fail(`unprepared, ${language}: ${stray}`);
+        }
+      }
+    });
   },
 };
 

@@ -54,7 +54,7 @@ function(add_page_tests prefix page_directory)
                  COMMAND ${ORDERED_SET_DEMO_NODE} ${page_tests_source}/paste_test.js ${paste})
         list(APPEND added ${prefix}PasteWhatYouSee/${paste})
     endforeach()
-    foreach(language follows switch one-language)
+    foreach(language follows switch one-language no-webassembly unprepared)
         add_test(NAME ${prefix}Language/${language}
                  COMMAND ${ORDERED_SET_DEMO_NODE} ${page_tests_source}/language_test.js ${language})
         list(APPEND added ${prefix}Language/${language})

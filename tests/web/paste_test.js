@@ -211,7 +211,7 @@ const cases = {
       // The last reading, iconv's, in Chinese.
       await page.locator('[data-language=zh]').click();
       const said = await page.evaluate(() => document.getElementById('reading').textContent);
-      if (!/有 [1-9]\d* 处控制台无法解码/.test(said)) {
+      if (!/控制台有 [1-9]\d* 处无法解码/.test(said)) {
         fail(`in Chinese the page does not say how many places the console lost: ${said}`);
       }
     });
@@ -309,6 +309,9 @@ const cases = {
       ['an emoji', '😀', 'unknown'],
       ['Chinese', goldenText, 'chinese'],
       ['French', 'Crème brûlée à la française\n', 'not-chinese'],
+      // A UTF-8 "£5" shown as Latin-1: its two bytes are one GBK character, 拢, by chance; one
+      // character is no Chinese text, and the page must not offer it as the program's.
+      ['one character by chance', 'Â£5 for the book', 'not-chinese'],
       ['nothing', '', 'nothing'],
       ['spaces', ' \n\t ', 'nothing'],
       ['replacement characters', '\ufffd\ufffd\ufffd', 'lost'],

@@ -37,7 +37,7 @@ function linksElsewhere(markdown) {
   return [...markdown.matchAll(/\[([^\[\]]*)\]\(([^()\s]*)\)/g)]
     .filter((link) => !/^([a-z]+:|#)/.test(link[2]) && !onTheSite.includes(link[2].split('#')[0]))
     .map((link) => ({
-      text: link[1].replace(/`/g, ''),
+      text: link[1].replace(/`|<[^>]+>/g, ''),
       path: path.relative(path.join(__dirname, '../..'),
                           path.resolve(path.dirname(markdownFile), link[2].split('#')[0])),
     }));
@@ -79,6 +79,7 @@ main(async () => {
           document.querySelector('h1')) & Node.DOCUMENT_POSITION_FOLLOWING),
       },
       text: document.body.textContent,
+      english: [...document.querySelectorAll('main [lang="en"]')].map((element) => element.textContent),
       toSources: [...document.querySelectorAll('a[href]')].map((a) => a.getAttribute('href'))
         .filter((href) => /\.md(#|$)/.test(href)),
     }));
@@ -100,12 +101,26 @@ main(async () => {
       throw new Error(`${markdownFile} links to no page that the site lacks: this tests nothing`);
     }
     for (const { text, path: where } of elsewhere) {
+      // In Chinese, a gloss that ends the link's text, 《Title》（标题）, takes the path inside.
       const said = language === 'en' ? `${text} (${where} in the repository)` :
-        `${text}（仓库中的 ${where}，英文）`;
+        /（[^（）]*）$/.test(text) ? `${text.slice(0, -1)}；仓库中的 ${where}，英文）` :
+          `${text}（仓库中的 ${where}，英文）`;
       if (!seen.text.includes(said)) {
         fail(`the page does not say "${said}"`);
       }
     }
+    // Chinese puts no space between a closing parenthesis and the Chinese after it, and English
+    // words in a Chinese page carry lang="en" where the Markdown marks them.
+    if (language === 'zh') {
+      const spaced = seen.text.match(/）[ ][\u3400-\u9fff\u3000-\u303f\uff00-\uffef].{0,10}/g);
+      if (spaced) {
+        fail(`a space after a closing parenthesis: ${spaced.join(' | ')}`);
+      }
+    }
+    const marked = [...fs.readFileSync(markdownFile, 'utf8').matchAll(/<span lang="en">([^<]*)<\/span>/g)]
+      .map((span) => span[1]);
+    expectEqual(seen.english.filter((text) => marked.includes(text)), marked,
+                'the English words that the Markdown marks, marked lang="en"');
     if (!fs.existsSync(path.join(pageDirectory, other))) {
       fail(`${other} is not beside it`);
     }

@@ -39,8 +39,8 @@ var programConsole = (function () {
 
   // Starts one run. `view` gets the text of standard output after each write, with a function that
   // gives each line's text and hex (show), what the program wrote to standard error (problem), the
-  // request to wait (pause, which returns a promise), main's return (returned) and the exit status
-  // (exit).
+  // request to wait (pause, which returns a promise), main's return (returned), the exit status
+  // (exit), and the error of a module that the browser could not prepare (unprepared).
   function run(view) {
     var chunks = [];
     var length = 0;
@@ -71,6 +71,7 @@ var programConsole = (function () {
       printErr: function (text) {
         view.problem(text + '\n');
       },
+      unprepared: view.unprepared,
     })).then(function (module) {
       return module.ccall('main', 'number', [], [], { async: true }).then(function (status) {
         view.returned(status);
@@ -87,7 +88,9 @@ var programConsole = (function () {
   }
 
   // The settings that make an instance from the module that the page's script compiles once,
-  // instead of decoding and compiling the WebAssembly anew for each instance.
+  // instead of decoding and compiling the WebAssembly anew for each instance. A module the browser
+  // would not compile or instantiate goes to settings.unprepared, in the page's words: the
+  // runtime's printErr is for the program's.
   function fromCompiledModule(settings) {
     settings.instantiateWasm = function (imports, receive) {
       orderedSetDemoWasm
@@ -98,12 +101,21 @@ var programConsole = (function () {
           receive(new WebAssembly.Instance(compiled, imports), compiled);
         })
         .catch(function (error) {
-          settings.printErr('The WebAssembly could not be prepared: ' + error);
+          if (settings.unprepared) {
+            settings.unprepared(error);
+          }
         });
       return {};
     };
     return settings;
   }
 
-  return { run: run, hex: hex, fromCompiledModule: fromCompiledModule };
+  return {
+    run: run,
+    hex: hex,
+    fromCompiledModule: fromCompiledModule,
+    // False in a browser without WebAssembly, where no instance can be made: the page's script
+    // then compiled nothing, and the runtime must not be called at all.
+    canRun: orderedSetDemoWasm !== null,
+  };
 })();

@@ -14,10 +14,14 @@ var pageText = (function () {
   var remembered = 'ordered-set-demo.language';
   var TOKEN = /`([^`]*)`|\{(\w+)\}/g;
   var root = document.documentElement;
+  // Windows' own words, as the command interpreter of a Chinese Windows writes them (Wine's cmd
+  // writes the dots without their spaces, docs/windows.md).
+  var WINDOWS_CHINESE_PROMPT = '请按任意键继续. . .';
 
   // The facts of the program that the build wrote into the page: the key, how many names, as
   // English words ("five") and as numbers, which Chinese writes in its own numerals, and the
-  // prompt of the pause, which is the pause's own English in either language.
+  // prompt of the pause, which is the pause's own English in either language; and the prompt that
+  // the pause of a Chinese Windows writes in its place, which the hint names.
   function facts() {
     var count = current === 'zh' ? function (name) {
       return chineseNumber(Number(root.dataset[name + 'Number']));
@@ -26,7 +30,8 @@ var pageText = (function () {
     };
     return { key: value(root.dataset.key, 'zh-CN'), latin: count('latin'),
              chinese: count('chinese'), prompt: value(document.getElementById('prompt').textContent,
-                                                      'en') };
+                                                      'en'),
+             windowsPrompt: value(WINDOWS_CHINESE_PROMPT, 'zh-CN') };
   }
 
   // A count in Chinese numerals, up to 99 (五, 十二, 三十): more names than that are written in
@@ -152,13 +157,18 @@ var pageText = (function () {
     return element;
   }
 
+  // An element that names its key in data-text gets its text, with the program's facts.
+  function write(element, known) {
+    return fill(element, element.dataset.text, known || facts());
+  }
+
   // Every element of the page that names a key: data-text for its content, data-text-NAME for its
   // attribute NAME.
   function writeStatic() {
     var known = facts();
     document.title = plain('title', known);
     document.querySelectorAll('body [data-text]').forEach(function (element) {
-      fill(element, element.dataset.text, known);
+      write(element, known);
     });
     document.querySelectorAll('*').forEach(function (element) {
       Array.prototype.forEach.call(element.attributes, function (attribute) {
@@ -196,6 +206,9 @@ var pageText = (function () {
     text: text,
     plain: plain,
     fill: fill,
+    // Writes the text of the key that the element names in data-text; the page writes it again
+    // after each switch, so an element whose key changes keeps the new one.
+    write: write,
     value: value,
     code: code,
     // Calls `listener` after each switch, once the page's own texts are in the new language.

@@ -13,10 +13,11 @@
   var keyBox = document.getElementById('key');
   var gbkView = document.getElementById('gbk-view');
   var utf8View = document.getElementById('utf8-view');
+  var hint = document.getElementById('console-hint');
 
   // What the page saw of the current run, for anyone who wants the bytes rather than the text.
   var state = (window.orderedSetDemo = {
-    phase: 'starting', // running, paused, exited, failed
+    phase: 'starting', // running, paused, exited, failed, and without WebAssembly unable
     output: new Uint8Array(0),
     mainReturned: false,
     promptShownAt: null,
@@ -97,7 +98,30 @@
     return pageText.fill(element, statusNote[0], statusNote[1]);
   }
 
+  // An error's message, as the browser's script engine words it: in English.
+  function browsersWords(error) {
+    return pageText.value(String(error), 'en');
+  }
+
+  // The note on the run takes the status line's place: the run went no further, and there is no
+  // pause to answer.
+  function failed(phase, note) {
+    setPhase(phase);
+    hint.hidden = true;
+    statusNote = note;
+    statusLine.replaceChildren(writeStatusNote(document.createElement('span')));
+  }
+
+  // Which hint the console has: how to answer the pause, or, once the program has ended, how to
+  // run it again.
+  function useHint(key) {
+    hint.hidden = false;
+    hint.dataset.text = key;
+    pageText.write(hint);
+  }
+
   function start() {
+    useHint('consoleHint');
     statusNote = null;
     runAgain.disabled = true;
     output.textContent = '';
@@ -135,17 +159,39 @@
           statusNote = ['exited', { status: String(status) }];
           statusLine.appendChild(writeStatusNote(document.createElement('span')));
           setPhase('exited');
+          useHint('consoleHintEnded');
           runAgain.disabled = false;
           startExplorer();
         },
+        unprepared: function (error) {
+          failed('failed', ['notPrepared', { error: browsersWords(error) }]);
+          explorerCannotRun();
+          runAgain.disabled = false;
+        },
       })
       .catch(function (error) {
-        setPhase('failed');
-        statusNote = ['couldNotRun', { error: String(error) }];
-        statusLine.replaceChildren(writeStatusNote(document.createElement('span')));
+        failed('failed', ['couldNotRun', { error: browsersWords(error) }]);
         runAgain.disabled = false;
         startExplorer();
       });
+  }
+
+  // Without WebAssembly neither the program nor the explorer can run: the console and the views
+  // say so, in the page's language, and the rest of the page (the paste reader) works as ever.
+  function cannotRun() {
+    failed('unable', ['noWebAssembly']);
+    explorerCannotRun();
+  }
+
+  // The explorer's sets are instances of the program's module: where it cannot run, neither can
+  // they, and the views say so instead of waiting for them.
+  function explorerCannotRun() {
+    [gbkView, utf8View].forEach(function (view) {
+      var note = document.createElement('p');
+      note.className = 'preparing';
+      note.dataset.text = 'explorerCannotRun';
+      view.replaceChildren(pageText.write(note));
+    });
   }
 
   // The bytes in hex take the text's place, each line's under the line.
@@ -209,7 +255,11 @@
     explore();
   });
 
-  start();
+  if (programConsole.canRun) {
+    start();
+  } else {
+    cannotRun();
+  }
   // A box that the browser filled again (on a reload, say) is read at once.
   pasteView.readNow();
 })();

@@ -42,6 +42,12 @@ var pasteReader = (function () {
   // Characters of Chinese text: ideographs, and the punctuation and full-width forms it uses.
   var CHINESE = /[\u3000-\u303f\u3400-\u4dbf\u4e00-\u9fff\uf900-\ufaff\uff00-\uffef]/;
   var CHINESE_EVERYWHERE = new RegExp(CHINESE.source, 'g');
+  // Chinese characters alone, without punctuation.
+  var IDEOGRAPHS = /[\u3400-\u4dbf\u4e00-\u9fff\uf900-\ufaff]/g;
+  // A reading that gives back fewer Chinese characters than this claims too much: any text with a
+  // letter or two above ASCII may read as one by chance ("Â£5", a UTF-8 "£5" shown as Latin-1,
+  // reads as GBK's "拢5"). The program's shortest line of Chinese has two.
+  var FEWEST_CHINESE = 2;
   var BEYOND_ASCII = /[^\x00-\x7f]/;
   // What a command interpreter says when it has no pause, in English or in Chinese.
   var PAUSE_NOT_FOUND =
@@ -230,7 +236,7 @@ var pasteReader = (function () {
   // read back is kept as pasted (Chinese that the console's own command wrote, say), and counted.
   function readAll(decoder, lines) {
     var reading = { decoders: [decoder.name], section: decoder.section, lines: [], recovered: 0,
-                    asPasted: 0, lost: 0 };
+                    asPasted: 0, lost: 0, chinese: 0 };
     for (var i = 0; i < lines.length; i++) {
       var line = lines[i];
       if (!BEYOND_ASCII.test(line)) {
@@ -244,6 +250,7 @@ var pasteReader = (function () {
       } else {
         reading.recovered++;
         reading.lost += read.lost;
+        reading.chinese += (read.text.match(IDEOGRAPHS) || []).length;
         reading.lines.push(read.text);
       }
     }
@@ -293,7 +300,8 @@ var pasteReader = (function () {
     var readings = DECODERS.map(function (decoder) {
       return readAll(decoder, lines);
     }).filter(function (reading) {
-      return reading.recovered > 0 && reading.asPasted <= reading.recovered;
+      return reading.recovered > 0 && reading.asPasted <= reading.recovered &&
+        reading.chinese >= FEWEST_CHINESE;
     }).sort(function (one, other) {
       return other.recovered - one.recovered || one.lost - other.lost ||
         one.asPasted - other.asPasted;
