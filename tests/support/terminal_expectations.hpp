@@ -55,6 +55,24 @@ inline void expect_terminal_as_before(const pty_job& job)
     EXPECT_FALSE(job.nonblocking()) << "the shell's reads of the terminal would fail";
 }
 
+// The job runs pause and then, in the same shell, reads one line and says what it read: whatever
+// pause left unread on the terminal reaches that read.
+inline void read_a_line_after_pause(pty_job::options& options)
+{
+    options.program = "/bin/sh";
+    options.arguments = {"-c",
+                         "pause && IFS= read -r line && printf 'the shell read: %s\\n' \"$line\""};
+}
+
+// Once the wait has ended: a line typed then is the shell's, and only that line; the job ends
+// with status 0.
+inline void expect_the_shell_reads_only_what_is_typed_afterwards(pty_job& job)
+{
+    job.type("typed afterwards\r");
+    expect_ended_with_status_zero(job.next_event(patience));
+    EXPECT_EQ(job.read_rest(quiet), "typed afterwards\r\nthe shell read: typed afterwards\r\n");
+}
+
 // What a terminal showed after the signal key `key` (Ctrl-C, Ctrl-\) was typed, less the key's
 // echo at its start. The terminal echoes a signal key if its echo is on when it looks, just after
 // it sent the signal, and by then pause's handler may have turned echo back on: harmless where

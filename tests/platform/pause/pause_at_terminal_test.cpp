@@ -130,9 +130,7 @@ TEST_P(PauseLeaving, DropsWhatCameWithTheKeySoTheShellReadsOnlyWhatIsTypedAfterw
 {
     const leaving_case& example = GetParam();
     pty_job::options options = pause_at_terminal();
-    options.program = "/bin/sh";
-    options.arguments = {"-c",
-                         "pause && IFS= read -r line && printf 'the shell read: %s\\n' \"$line\""};
+    read_a_line_after_pause(options);
     options.environment = {std::string("TERM=") + example.term};
     pty_job job(options);
     EXPECT_EQ(job.read_until("Press any key to go on.", patience), example.prompt);
@@ -141,10 +139,7 @@ TEST_P(PauseLeaving, DropsWhatCameWithTheKeySoTheShellReadsOnlyWhatIsTypedAfterw
     job.type("xecho pasted\r");
     // pause ends its line once it has left the key mode, and its drop is done.
     EXPECT_EQ(job.read_until("\r\n", patience), example.line_end) << "the paste was echoed";
-    job.type("typed afterwards\r");
-
-    expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "typed afterwards\r\nthe shell read: typed afterwards\r\n");
+    expect_the_shell_reads_only_what_is_typed_afterwards(job);
     expect_terminal_as_before(job);
 }
 
@@ -376,9 +371,7 @@ class PauseGivenAMarkedPaste : public ::testing::TestWithParam<marked_paste_case
 TEST_P(PauseGivenAMarkedPaste, ReadsItWholeForgetsItAndEndsOnlyAtAKey)
 {
     pty_job::options options = pause_at_terminal();
-    options.program = "/bin/sh";
-    options.arguments = {"-c",
-                         "pause && IFS= read -r line && printf 'the shell read: %s\\n' \"$line\""};
+    read_a_line_after_pause(options);
     pty_job job(options);
     job.read_until(pause_prompt, patience);
 
@@ -396,9 +389,7 @@ TEST_P(PauseGivenAMarkedPaste, ReadsItWholeForgetsItAndEndsOnlyAtAKey)
 
     EXPECT_EQ(job.read_until("\r\n", patience), pause_line_end)
         << "the paste or the key was echoed";
-    job.type("typed afterwards\r");
-    expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "typed afterwards\r\nthe shell read: typed afterwards\r\n");
+    expect_the_shell_reads_only_what_is_typed_afterwards(job);
     expect_terminal_as_before(job);
 }
 

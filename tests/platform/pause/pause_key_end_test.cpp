@@ -219,9 +219,7 @@ class PauseGivenAMarkedPasteWithTimeStopped : public ::testing::TestWithParam<pa
 TEST_P(PauseGivenAMarkedPasteWithTimeStopped, ReadsItWholeForgetsItAndWaitsOnForAKey)
 {
     pty_job::options options = pause_with_its_time_stopped();
-    options.program = "/bin/sh";
-    options.arguments = {"-c",
-                         "pause && IFS= read -r line && printf 'the shell read: %s\\n' \"$line\""};
+    read_a_line_after_pause(options);
     pty_job job(options);
     job.read_until(pause_prompt, patience);
     expect_time_stopped(job);
@@ -237,10 +235,7 @@ TEST_P(PauseGivenAMarkedPasteWithTimeStopped, ReadsItWholeForgetsItAndWaitsOnFor
 
     job.type("x");
     EXPECT_EQ(job.read_until("\r\n", patience), pause_line_end);
-    job.type("typed afterwards\r");
-
-    expect_ended_with_status_zero(job.next_event(patience));
-    EXPECT_EQ(job.read_rest(quiet), "typed afterwards\r\nthe shell read: typed afterwards\r\n");
+    expect_the_shell_reads_only_what_is_typed_afterwards(job);
     expect_terminal_as_before(job);
 }
 
