@@ -209,7 +209,7 @@ run_result run_program(const run_request& request)
             fail_with_errno("mkstemp");
         }
         unlink(name);
-        fcntl(output_file.fd, F_SETFD, FD_CLOEXEC);
+        close_on_exec(output_file.fd);
         posix_spawn_file_actions_adddup2(&actions, output_file.fd, 1);
         break;
     }
